@@ -1,0 +1,104 @@
+#include "core/program.h"
+
+#include <chrono>
+
+#include "core/startup.h"
+
+namespace rp {
+
+Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
+
+int Program::linkFdToWatch() const {
+    if (!st.eventArmed || st.eventHeld || !link.isOpen()) return -1;
+    return link.pollFd();
+}
+
+void Program::serve() {
+    if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
+    if (link.waiting() < 1) return;
+    // The event is held while its handler runs, pauses included.
+    struct Hold {
+        ProgramState& s;
+        explicit Hold(ProgramState& st) : s(st) { s.eventHeld = true; }
+        ~Hold() { s.eventHeld = false; }
+    } hold(st);
+    OnSerialReceive(*this);
+}
+
+void Program::pause(int steps) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::microseconds(
+                                             static_cast<long long>(steps) * platform.stepMicros);
+    for (;;) {
+        serve();
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) return;
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        con.flush();
+        con.waitForInput(linkFdToWatch(), static_cast<int>(ms), false);
+    }
+}
+
+std::string Program::waitKey() {
+    for (;;) {
+        serve();
+        std::string key = con.inkey();
+        if (!key.empty()) return key;
+        con.flush();
+        con.waitForInput(linkFdToWatch(), -1, true);
+    }
+}
+
+void Program::discardTypeAhead() {
+    while (!con.inkey().empty()) {
+    }
+}
+
+std::string Program::readLine(size_t max) {
+    std::string line;
+    for (;;) {
+        std::string key = waitKey();
+        const unsigned char c = static_cast<unsigned char>(key[0]);
+        if (key.size() != 1) continue;  // extended keys take no part in a typed line
+        if (c == '\r' || c == '\n') return line;
+        if (c == 8 || c == 127) {
+            if (!line.empty()) {
+                line.pop_back();
+                if (con.col() > 1 && !con.screen().pending()) {
+                    con.locate(con.row(), con.col() - 1);
+                    con.print(" ");
+                    con.locate(con.row(), con.col() - 1);
+                } else if (con.screen().pending()) {
+                    con.locate(con.row(), kCols);
+                    con.print(" ");
+                    con.locate(con.row(), kCols);
+                }
+            }
+            continue;
+        }
+        if (c < 32 || line.size() >= max) continue;
+        line.push_back(static_cast<char>(c));
+        if (!con.screen().pending()) con.print(key);
+    }
+}
+
+void Program::clearPromptLine() {
+    con.locate(13, 1);
+    con.color(3, 3);
+    con.print(kBlankLine);
+}
+
+int Program::run() {
+    for (;;) {
+        try {
+            st = ProgramState{};
+            RunStartup(*this);
+        } catch (RestartRequested&) {
+            continue;
+        } catch (QuitRequested&) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace rp

@@ -1,0 +1,114 @@
+// The program's state and the services every part uses: the screen and keyboard, the radio
+// link, the step clock with its receive event, and the ways the program jumps.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "display/radio_status.h"
+#include "logbook/logbook_entry.h"
+#include "memfiles/channel_table.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/serial_link.h"
+#include "platform/system.h"
+
+namespace rp {
+
+// Jumps of the program, carried by exceptions so that everything under way is abandoned.
+struct RestartRequested {};  // start over from the start-up screen
+struct QuitRequested {};     // end the program
+struct LinkRecovery {};      // a broken information reply: ask again, resume the main loop
+
+// Which error trap is in force.
+enum class Trap { None, Port, Program };
+
+struct Platform {
+    Console& console;
+    SerialLink& link;
+    SystemClock& clock;
+    CommandShell& shell;
+    std::string com1 = "/dev/ttyS0";  // device paths of COM1 and COM2
+    std::string com2 = "/dev/ttyS1";
+    int stepMicros = 100;  // real length of one counting step; 0 in unit tests
+};
+
+// Every program-wide value. A restart replaces the whole of it with a fresh one.
+struct ProgramState {
+    // Control core.
+    std::string portKey;
+    std::string blankLine;
+    Trap trap = Trap::None;
+    bool eventArmed = false;
+    bool eventHeld = false;
+    std::string pendingCommand;
+
+    // Radio display.
+    RadioStatus status;
+
+    // Keyboard commands.
+    std::string identificationText;
+    std::string modelName;
+    int toggleFlag = 0;
+    std::string toneShowPending;
+    std::array<double, 39> toneTable{};  // entry 0 holds 0; 1-38 the tone frequencies in Hz
+    std::string rememberedFunctionDigit;
+
+    // Memory files.
+    ChannelTable channelTable{};
+    int lastSlot = 0;
+    std::string currentFileName;
+    bool nameAborted = false;
+    int loadCounter = 0;
+
+    // Logbook.
+    EntryList entryList;
+    EntryList logbookTable;
+    bool abortRequested = false;
+};
+
+class Program {
+public:
+    explicit Program(Platform& platform);
+
+    // Runs until the operator quits; returns the exit status.
+    int run();
+
+    Platform& platform;
+    Console& con;
+    SerialLink& link;
+    ProgramState st;
+
+    // --- Step clock and receive event -------------------------------------------------------
+    // A step boundary: runs the receive handler when the event is armed, not held, and text
+    // is waiting.
+    void serve();
+    // Pauses for `steps` counting steps, serving the receive event meanwhile.
+    void pause(int steps);
+    // Reads keys without waiting until one comes, serving the receive event meanwhile.
+    std::string waitKey();
+    // Reads keys without waiting until a read gives nothing.
+    void discardTypeAhead();
+    // A typed line with echo in the colours in force, ended by Enter (at most `max`
+    // characters; Backspace takes back the last one). The echo never passes column 80.
+    std::string readLine(size_t max = 255);
+
+    // --- Screen helpers ---------------------------------------------------------------------
+    void at(int row, int col, int fg, int bg, const std::string& text) {
+        con.locate(row, col);
+        con.color(fg, bg);
+        con.print(text);
+    }
+    void clearPromptLine();
+
+    // Sends text to the radio exactly as it is.
+    void send(const std::string& text) { link.write(text); }
+
+private:
+    int linkFdToWatch() const;
+};
+
+// The text of 80 blanks.
+inline const std::string kBlankLine(80, ' ');
+
+}  // namespace rp

@@ -1,0 +1,9 @@
+// Placeholder: the memory files come with the memory-file work.
+#include "memfiles/memfiles.h"
+
+namespace rp {
+
+void MemoryFileMenu(Program&) {}
+void ProgramMemory(Program&) {}
+
+}  // namespace rp

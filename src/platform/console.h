@@ -1,0 +1,62 @@
+// The text screen and keyboard. Colours are the PC's text colours by number: foreground 0-15
+// (16 added = blinking), background 0-7. Characters beyond ASCII are code page 437 bytes
+// (16 right triangle, 24/25 up/down arrows, 196 horizontal line, 249 centred dot).
+//
+// Keys come as the PC's key texts: one character for an ordinary key, or a zero character
+// followed by the character whose code is the key's scan code (F1 = 59 ... F10 = 68, Up 72,
+// Down 80, Left 75, Right 77, PgUp 73, PgDn 81, Home 71, End 79, Alt-letters 16-50).
+#pragma once
+
+#include <string>
+
+#include "platform/screen_model.h"
+
+namespace rp {
+
+// Thrown by a console whose keyboard has nothing more to give (the virtual console of tests,
+// when its script has run out).
+struct ScriptEnded {};
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Screen: every write goes through the model, then reaches the device on flush().
+    void clear() { model_.clear(); }
+    void locate(int row, int col) { model_.locate(row, col); }
+    void color(int fg, int bg) { model_.color(fg, bg); }
+    void print(const std::string& text) { model_.print(text); }
+    void printLine(const std::string& text) {
+        model_.print(text);
+        model_.lineEnd();
+    }
+    int row() const { return model_.row(); }
+    int col() const { return model_.col(); }
+    int fg() const { return model_.fgCode(); }
+    int bg() const { return model_.bg(); }
+    const ScreenModel& screen() const { return model_; }
+
+    virtual void beep() = 0;
+    // Brings the device up to date with the model (called before every wait).
+    virtual void flush() = 0;
+    // One key without waiting; empty when none is there.
+    virtual std::string inkey() = 0;
+    // Blocks until `otherFd` is readable, or `timeoutMs` has passed (-1: no limit), or, with
+    // `watchKeys`, a key may be there (at once when one is already buffered). A signal that
+    // asks the program to end is raised from here as Terminated.
+    virtual void waitForInput(int otherFd, int timeoutMs, bool watchKeys) = 0;
+
+    // Hands the terminal to another program and takes it back (the command shell).
+    virtual void suspend() {}
+    virtual void resume() {}
+
+protected:
+    ScreenModel model_;
+};
+
+// A signal from outside (SIGTERM, SIGHUP, SIGINT) asked the program to end.
+struct Terminated {
+    int signal;
+};
+
+}  // namespace rp

@@ -1,0 +1,44 @@
+// Sequential text files: whole-file reading, the comma-and-line field reader, the safe
+// replacement of a file and appending.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rp {
+
+// The whole file. Throws FileError (53 for a missing file, 57/61/71 for device failures,
+// kOtherFileError for the rest, such as a directory or no permission).
+std::string readFileBytes(const std::string& path);
+
+// Reads fields the way the memory files and the logbook are written: a comma or a line end
+// (CR, LF or CR LF) ends a field; blanks at the start of a field are skipped, the rest is
+// taken unchanged; a field that begins with a double quote runs to the next double quote
+// (commas and line ends included), and what follows it up to the next comma or line end is
+// dropped. The data end at the physical end or at the first Ctrl-Z (0x1A).
+class FieldReader {
+public:
+    explicit FieldReader(std::string data);
+    bool atEnd() const { return pos_ >= end_; }
+    // The next field; nothing when the data have ended.
+    std::optional<std::string> next();
+
+private:
+    void skipLineEnd();
+    std::string data_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+};
+
+// Replaces the file at `path` by `data` without ever destroying the old one: the data go to a
+// temporary file in the same directory, are flushed to the disk, then renamed over the old
+// name (keeping its permission bits). Returns false, writing nothing, when the target may not
+// be written (a read-only file, a directory without write permission). Throws FileError when
+// writing fails; the temporary file is then removed and the old file is as it was.
+bool replaceFile(const std::string& path, const std::string& data);
+
+// Appends `data`, creating a missing file; a Ctrl-Z within the last 128 bytes is written over
+// (writing starts at the first one). The data are on the disk when it returns. Throws FileError.
+void appendFile(const std::string& path, const std::string& data);
+
+}  // namespace rp
