@@ -15,10 +15,4 @@ void DispatchKey(Program& p) {
     cmd += wire::kInfoRequest;
 }
 
-void LoadToneTable(Program&) {}
-
-void MemoryFrequencyPrompt(Program&, const std::string&, std::string&, std::string&) {}
-
-void IdentifyModel(Program&, const std::string&) {}
-
 }  // namespace rp

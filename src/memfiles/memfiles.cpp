@@ -4,6 +4,5 @@
 namespace rp {
 
 void MemoryFileMenu(Program&) {}
-void ProgramMemory(Program&) {}
 
 }  // namespace rp
