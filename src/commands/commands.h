@@ -11,9 +11,15 @@ namespace rp {
 void DispatchKey(Program& p);
 void LoadToneTable(Program& p);
 // The frequency-and-mode prompt of the memory channels: the 8-digit frequency field and the
-// radio's mode digit.
+// radio's mode digit. The mode question stays on the prompt line; the caller blanks it.
 void MemoryFrequencyPrompt(Program& p, const std::string& label, std::string& frequencyField,
                            std::string& modeDigit);
 void IdentifyModel(Program& p, const std::string& reply);
+
+// Frequency entry. ReadFrequencyText takes up to 8 characters of ".", "/" and digits, echoed
+// from row 13 column 47, ended by Enter or by the eighth character.
+std::string ReadFrequencyText(Program& p);
+// Called with "FA" or "FB" in the pending command; leaves the frequency command or nothing.
+void EnterVfoFrequency(Program& p);
 
 }  // namespace rp

@@ -38,6 +38,10 @@ inline std::string memoryChannel(const std::string& twoDigits) { return "mc " + 
 inline std::string memoryFunction(const std::string& split, const std::string& channel) {
     return "fn2;" + split + " " + channel + ";";
 }
+// The command letters that the key dispatcher hands to the frequency entry, the tone step and
+// the toggles, which complete the command.
+inline const std::string kVfoALetters = "FA";
+inline const std::string kVfoBLetters = "FB";
 inline std::string setVfoA(const std::string& elevenDigits) { return "FA" + elevenDigits + ";"; }
 inline std::string setVfoB(const std::string& elevenDigits) { return "FB" + elevenDigits + ";"; }
 // An on/off command: "sp" "rt" "sc" "ct" "dc" "mx" "lk" "mt" "st" "to" "lt" + digit + ";".
