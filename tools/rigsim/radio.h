@@ -74,8 +74,8 @@ struct Reply {
 
 class Radio {
 public:
-    Radio() = default;
-    explicit Radio(const State& start) : state_(start) {}
+    Radio() : Radio(State{}) {}
+    explicit Radio(const State& start) : state_(start), lastAnnounced_(fingerprint()) {}
 
     // Takes bytes as they arrive from the computer (any cut: half commands are kept for the
     // next call) and returns the radio's replies in order. With auto-information on, a change
