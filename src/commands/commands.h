@@ -22,4 +22,20 @@ std::string ReadFrequencyText(Program& p);
 // Called with "FA" or "FB" in the pending command; leaves the frequency command or nothing.
 void EnterVfoFrequency(Program& p);
 
+// The choices of the prompt line; each leaves its command in the pending command.
+void ChooseMode(Program& p);
+void ChooseFunction(Program& p);
+void ChooseMemoryChannel(Program& p);
+void ChooseOffset(Program& p);
+
+// Called with an on/off prefix ("sp", "st", ...) in the pending command; completes the command
+// with the shared toggle digit and marks the change on the status display.
+void RunToggle(Program& p);
+
+// Called with "tn" in the pending command: the radio's tone number one up ("N") or down ("n").
+enum class ToneDirection { Up, Down };
+void StepToneNumber(Program& p, ToneDirection direction);
+// The tone prompt: a typed tone number, sent as "CN" + digits + ";" and a carriage return.
+void SelectToneNumber(Program& p);
+
 }  // namespace rp

@@ -1,21 +1,12 @@
 // Frequencies typed on the prompt line: the VFO commands and the memory frequency field.
 #include "commands/commands.h"
-#include "display/radio_status.h"
-#include "fixture.h"
+#include "keys_fixture.h"
 
 namespace rp::test {
 namespace {
 
-class FrequencyEntryTest : public ProgramTest {
+class FrequencyEntryTest : public KeysTest {
 protected:
-    void SetUp() override { startOnCom1(); }
-
-    // The radio as its last information reply reports it.
-    void radioReports(const Info& info) {
-        prog->st.status.lastInfoReply = info.text();
-        deriveAllFields(prog->st.status);
-    }
-
     std::string enterVfo(const std::string& letters, const std::string& typed) {
         con.typeText(typed);
         prog->st.pendingCommand = letters;
