@@ -1,8 +1,6 @@
 // A reply decoded while a prompt waits repaints the panel (and, in memory mode, the prompt
-// line), but the prompt's echo goes on where it belongs, in the prompt's colours.
-//
-// Until the completion pass is in place the fed reply changes nothing and these cases hold
-// trivially; with it they check the echo for real.
+// line, leaving the cursor on row 14 before it is put back), but the prompt's echo goes on
+// where it belongs, in the prompt's colours.
 #include "keys_fixture.h"
 
 namespace rp::test {
@@ -30,7 +28,11 @@ TEST_F(PromptRepaintTest, EchoStaysBehindThePromptWhileTheDecoderRepaints) {
             relaunch();
             radioReports(memoryMode());
             con.type(c.key);
-            con.then([&] { feedInfo(radio); });  // the prompt is up and waiting
+            con.then([&] {  // the prompt is up and waiting
+                feedInfo(radio);
+                EXPECT_EQ(con.text(radio.function == "2" ? 6 : 4, 39, 4),
+                          radio.function == "2" ? "M.CH" : "VFO ");
+            });
             for (size_t i = 0; i < c.typed.size(); ++i) {
                 con.type(std::string(1, c.typed[i]));
                 const int col = c.firstEchoCol + int(i);
