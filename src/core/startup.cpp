@@ -172,7 +172,13 @@ void OnSerialReceive(Program& p) {
     if (n < 1) return;
     const std::string chunk = p.link.read(n);
     // Several characters usually arrive in one read: every ";" in them ends a reply, so the
-    // read is cut there and the ";" goes to the intake alone.
+    // read is cut there and the ";" goes to the intake alone. A read that holds several whole
+    // replies means the radio (or noise on the line) is ahead of the program: each reply is
+    // filed, but only the last one, and a model identification, gets a completion pass of its
+    // own; every pass repaints from the last information reply anyway. So a read costs one
+    // pass, not one per ";", and the display catches up instead of falling ever further behind.
+    const size_t lastSemi = chunk.rfind(';');
+    std::string& reply = p.st.status.replyInProgress;
     size_t start = 0;
     for (;;) {
         const size_t semi = chunk.find(';', start);
@@ -181,7 +187,11 @@ void OnSerialReceive(Program& p) {
             return;
         }
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
-        AcceptChunk(p, ";");
+        if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
+            AcceptChunk(p, ";");
+        } else {
+            reply.clear();
+        }
         start = semi + 1;
     }
 }

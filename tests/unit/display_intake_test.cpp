@@ -82,11 +82,28 @@ TEST_F(DisplayTest, AnInformationAndABusyReplyInOneReadAreBothDecoded) {
     vfoB.function = "1";
     vfoB.frequency = "00145500000";
     feed(vfoB.text() + ";BY1;");
-    EXPECT_EQ(busyDuringPauses, (std::vector<std::string>{"    ", "BUSY"}));
+    // One pass for the read: it flashes the busy mark and shows the information reply.
+    EXPECT_EQ(busyDuringPauses, (std::vector<std::string>{"BUSY"}));
     EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 145.500.0");
     EXPECT_EQ(con.text(8, 27, 4), "    ");
     EXPECT_EQ(prog->st.status.lastBusyReply, "");
     EXPECT_EQ(prog->st.status.replyInProgress, "");
+}
+
+TEST_F(DisplayTest, AReadOfManyRepliesCostsOnePassButAModelIdentificationKeepsItsOwn) {
+    int passes = 0;
+    watchPauses([&](int steps) { passes += steps == 700; });
+    Info first;
+    Info last;
+    last.frequency = "00145500000";
+    std::string backlog;
+    for (int i = 0; i < 50; ++i) backlog += first.text() + ";x" + std::to_string(i) + ";SM0003;";
+    feed(backlog + "ID009;" + last.text() + ";IF00");
+    EXPECT_EQ(passes, 2);  // the identification and the last reply
+    EXPECT_EQ(con.text(10, 47, 8), "TS-850S ");
+    EXPECT_EQ(con.text(4, 39, 18), "VFO A  - 145.500.0");
+    EXPECT_EQ(prog->st.status.lastMeterReply, "SM0003");
+    EXPECT_EQ(prog->st.status.replyInProgress, "IF00");
 }
 
 TEST_F(DisplayTest, TheReplyInProgressNeverPassesItsLimit) {

@@ -27,12 +27,14 @@ std::string Usage() {
            "  --raw-log FILE         the bytes received, exactly\n"
            "  --reply-log FILE       replies sent, one a line, bytes escaped\n"
            "  --delay MS             reply delay (default 20)\n"
+           "  --baud N               line speed, 11 bits a character (default 4800)\n"
            "  --slow                 replies late as the real radio's, some over a second\n"
            "  --tune                 the frequency moves one step at a time\n"
            "  --tune-ms MS           time between steps of tuning and scanning (default 200)\n"
            "  --meter                wandering S-meter\n"
            "  --busy                 busy signal going on and off\n"
            "  --noise BYTES          random bytes sent when the computer first speaks\n"
+           "  --noise-after-ms N     the noise comes N ms later, between replies\n"
            "  --noise-seed N         seed of the noise (default: --seed)\n"
            "  --seed N               seed of meter, busy and slow replies (default 1)\n"
            "  --exit-on-hangup       exit when the computer closes the port\n"
@@ -53,6 +55,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     };
     const std::map<std::string, Range> numbers = {
         {"--delay", {0, 600000}},          {"--tune-ms", {1, 3600000}},
+        {"--baud", {300, 10000000}},       {"--noise-after-ms", {0, 86400000}},
         {"--noise", {0, 100000000}},       {"--noise-seed", {0, 4294967295L}},
         {"--seed", {0, 4294967295L}},      {"--hangup-after-ms", {0, 86400000}},
     };
@@ -84,8 +87,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
             return false;
         }
         if (arg == "--delay") o.delayMs = static_cast<int>(v);
+        if (arg == "--baud") o.baud = v;
         if (arg == "--tune-ms") o.tuneMs = static_cast<int>(v);
         if (arg == "--noise") o.noiseBytes = v;
+        if (arg == "--noise-after-ms") o.noiseAfterMs = v;
         if (arg == "--seed") o.seed = static_cast<std::uint32_t>(v);
         if (arg == "--hangup-after-ms") o.hangupAfterMs = v;
         if (arg == "--noise-seed") {

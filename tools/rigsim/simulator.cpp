@@ -52,7 +52,7 @@ void Earliest(std::optional<Time>& best, const std::optional<Time>& t) {
 }  // namespace
 
 Simulator::Simulator(const Options& options)
-    : options_(options), motion_(options.seed) {}
+    : options_(options), pacer_(std::chrono::nanoseconds(11'000'000'000LL / options.baud)), motion_(options.seed) {}
 
 Simulator::~Simulator() {
     if (linked_) ::unlink(options_.link.c_str());
@@ -106,13 +106,21 @@ void Simulator::receive(Time now) {
         lastReceived_ = now;
         if (!everSpoke_) {
             everSpoke_ = true;
-            if (options_.noiseBytes > 0)
-                pacer_.push(MakeNoise(static_cast<std::size_t>(options_.noiseBytes), options_.noiseSeed), now);
+            if (options_.noiseBytes > 0) noiseAt_ = now + milliseconds(options_.noiseAfterMs);
+            sendNoise(now);
             if (options_.hangupAfterMs >= 0) hangupAt_ = now + milliseconds(options_.hangupAfterMs);
         }
         queue(radio_.receive(bytes), now);
         if (tuning() && !nextTune_) nextTune_ = now + milliseconds(options_.tuneMs);
     }
+}
+
+// The noise goes on the line when its time has come, behind whatever is queued by then.
+void Simulator::sendNoise(Time now) {
+    if (!noiseAt_ || now < *noiseAt_) return;
+    noiseAt_.reset();
+    if (connected_ && !unplugged_)
+        pacer_.push(MakeNoise(static_cast<std::size_t>(options_.noiseBytes), options_.noiseSeed), now);
 }
 
 void Simulator::sendDue(Time now) {
@@ -179,9 +187,10 @@ void Simulator::unplug() {
     hangupAt_.reset();
     pacer_.clear();
     held_.reset();
-    port_.close();
+    // The device goes before the line drops, so whoever sees the hang-up finds it gone.
     if (linked_) ::unlink(options_.link.c_str());
     linked_ = false;
+    port_.close();
     if (options_.exitOnHangup) finished_ = true;
 }
 
@@ -192,6 +201,7 @@ std::optional<Time> Simulator::nextDeadline(Time now) const {
     Earliest(t, nextMeter_);
     Earliest(t, nextBusy_);
     Earliest(t, hangupAt_);
+    Earliest(t, noiseAt_);
     if (!connected_ && !unplugged_) Earliest(t, nextLineCheck_);
     if (received_.open()) Earliest(t, lastReceived_ + kLogQuiet);
     if (sent_.open()) Earliest(t, lastSent_ + kLogQuiet);
@@ -234,6 +244,7 @@ void Simulator::run(volatile std::sig_atomic_t& stop) {
             }
         }
         if (hangupAt_ && now >= *hangupAt_) unplug();
+        sendNoise(now);
         runMotion(now);
         sendDue(now);
         flushLogs(now, false);

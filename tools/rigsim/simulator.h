@@ -31,6 +31,7 @@ public:
 private:
     void receive(Time now);
     void sendDue(Time now);
+    void sendNoise(Time now);
     void queue(const std::vector<Reply>& replies, Time now);
     void runMotion(Time now);
     void flushLogs(Time now, bool all);
@@ -55,7 +56,7 @@ private:
     std::optional<char> held_;  // a character the pty would not take yet
     bool blocked_ = false;
     Time lastReceived_{}, lastSent_{};
-    std::optional<Time> nextTune_, nextMeter_, nextBusy_, hangupAt_, nextLineCheck_;
+    std::optional<Time> nextTune_, nextMeter_, nextBusy_, hangupAt_, nextLineCheck_, noiseAt_;
 };
 
 }  // namespace rigsim

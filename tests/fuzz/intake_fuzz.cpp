@@ -1,0 +1,63 @@
+// The radio's text, arbitrary, into the running program: every read of the link goes through
+// the receive handler to the reply intake and the completion pass. Afterwards a proper
+// information reply must still be shown as it should.
+//
+// Input: reads one after another, each a length byte and that many bytes (a length of zero is
+// a step boundary with nothing waiting).
+#include "core/wire.h"
+#include "display/display.h"
+#include "fuzz_rig.h"
+
+namespace {
+
+using namespace rp;
+using rp::fuzz::check;
+
+// VFO A on 144.390.0 MHz in FM, tone 08 on, simplex, receiving.
+const std::string kInfo = "IF0014439000005000+000000000040001080";
+
+// A step boundary; a broken information reply is recovered from as the main loop does.
+void serve(fuzz::Rig& rig) {
+    try {
+        rig.prog->serve();
+    } catch (LinkRecovery&) {
+        rig.prog->st.status.replyInProgress.clear();
+        rig.prog->send(wire::kInfoRequestSmall);
+    }
+    const ProgramState& st = rig.prog->st;
+    const RadioStatus& s = st.status;
+    check(!st.eventHeld, "the receive event is still held");
+    check(s.replyInProgress.size() <= kReplyLimit, "the reply in progress outgrew its limit");
+    for (const std::string* filed : {&s.lastInfoReply, &s.lastBusyReply, &s.lastMeterReply, &s.lastToneReply}) {
+        check(filed->size() <= kReplyLimit, "a filed reply outgrew the limit");
+    }
+    check(rig.con.row() >= 1 && rig.con.row() <= kRows && rig.con.col() >= 1 && rig.con.col() <= kCols,
+          "the cursor left the screen");
+    for (const std::string& w : rig.link.writes) check(w == wire::kInfoRequestSmall, "the intake sent something else");
+    rig.link.writes.clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Rig rig;
+    rig.startOnCom1FromCopy();
+    fuzz::Input in(data, size);
+    while (!in.done()) {
+        const size_t n = in.byte();
+        rig.link.arrive(in.text(n));
+        serve(rig);
+    }
+    // Whatever came before, a lone ";" ends it, and the next information reply is shown.
+    rig.link.arrive(";");
+    serve(rig);
+    rig.link.arrive(kInfo.substr(0, 7));
+    serve(rig);
+    rig.link.arrive(kInfo.substr(7));
+    serve(rig);
+    rig.link.arrive(";");
+    serve(rig);
+    check(rig.con.text(4, 32, 25) == "FM   \x10 VFO A  - 144.390.0", "the information reply is not shown");
+    check(rig.prog->st.status.replyInProgress.empty(), "the reply in progress was not emptied");
+    return 0;
+}
