@@ -131,12 +131,12 @@ void CursesConsole::checkSize() {
     const bool small = h < kRows || w < kCols;
     if (small) {
         erase();
-        char msg[160];
-        std::snprintf(msg, sizeof msg,
-                      "rigpilot needs a terminal of 80 x 25; this one is %d x %d. Please make it larger.",
-                      w, h);
+        char size[64];
+        std::snprintf(size, sizeof size, "This one is %d x %d.", w, h);
         attrset(A_NORMAL);
-        mvaddnstr(0, 0, msg, w > 0 ? w : 0);
+        const char* lines[] = {"rigpilot needs a terminal", "of 80 x 25 characters.", size,
+                               "Please make it larger."};
+        for (int i = 0; i < 4 && i < h; ++i) mvaddnstr(i, 0, lines[i], w > 0 ? w : 0);
         refresh();
     } else if (tooSmall_) {
         clearok(curscr, TRUE);

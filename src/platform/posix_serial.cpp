@@ -72,8 +72,10 @@ LineOptions parseLineOptions(const std::string& options) {
 }
 
 void PosixSerialPort::fail(const std::string& what, int err) {
-    std::string reason = device_ + ": " + what;
-    if (err != 0) reason += (what.empty() ? "" : ": ") + std::string(std::strerror(err));
+    // On an open line an input/output error means the other end has gone.
+    const std::string w = (what.empty() && err == EIO && fd_ >= 0) ? "the line hung up" : what;
+    std::string reason = device_ + ": " + w;
+    if (err != 0) reason += (w.empty() ? "" : " (") + std::string(std::strerror(err)) + (w.empty() ? "" : ")");
     close();
     throw PortFailure{reason};
 }

@@ -1,0 +1,68 @@
+// A few lines per end-to-end test: a temporary directory, rigsim on a pseudo-terminal, and
+// rigpilot in a private tmux server of 80x25 with a UTF-8 locale. Conditions are polled with
+// a time limit, never asserted after a fixed sleep.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What the radio receives at every start-up.
+inline const std::string kStartupBytes = "AI1;fn0;dc0;if;to;fn0;";
+
+// Runs a command without a shell; returns its standard output.
+std::string run(const std::vector<std::string>& argv, int* status = nullptr);
+std::string readFile(const std::string& path);
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts rigsim (with extra options) and rigpilot in tmux; waits for the port question.
+    void start(const std::vector<std::string>& simOptions = {}, const std::string& env = "");
+    // Starts, answers "1" and waits until the radio has been greeted and the panel drawn.
+    void startOnCom1(const std::vector<std::string>& simOptions = {});
+
+    // Keys in tmux's names ("F4", "Escape", "M-e", "PageDown", "Enter") ...
+    void keys(const std::vector<std::string>& names);
+    void key(const std::string& name) { keys({name}); }
+    // ... or typed literally.
+    void type(const std::string& text);
+
+    // The screen as text rows (1-25), and with colour escapes.
+    std::vector<std::string> screen();
+    std::string row(int n) { return screen().at(static_cast<size_t>(n - 1)); }
+    std::string screenWithColours();
+
+    // Polls until `pred` holds (default limit 10 s); fails the test with `what` otherwise.
+    bool waitFor(const std::string& what, const std::function<bool()>& pred, int limitMs = 10000);
+    bool waitScreen(const std::string& text, int limitMs = 10000);
+    bool waitRow(int row, const std::string& text, int limitMs = 10000);
+    bool waitLog(const std::string& command, int limitMs = 10000);
+    bool waitExit(int limitMs = 10000);
+
+    // What rigsim received: one command a line (escaped), and the raw bytes.
+    std::vector<std::string> simLog();
+    std::string simRaw() { return readFile(dir + "/raw.log"); }
+    // The commands received after the first `skip` ones.
+    std::vector<std::string> simLogFrom(size_t skip);
+
+    int exitStatus();  // of rigpilot, once it has ended (-1 before)
+    int rigpilotPid();
+    int rigsimPid() const { return simPid; }
+    void killSim();
+
+    std::string dir;      // the program's current directory and the logs
+    std::string socket;   // tmux -L name
+    int simPid = -1;
+
+private:
+    std::vector<std::string> tmux(const std::vector<std::string>& args);
+};
+
+}  // namespace e2e

@@ -1,0 +1,361 @@
+#include "radio.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "info_reply.h"
+
+namespace rigsim {
+namespace {
+
+// Everything the radio answers to `bytes`, joined.
+std::string Say(Radio& radio, std::string_view bytes) {
+    std::string all;
+    for (const Reply& r : radio.receive(bytes)) all += r.text;
+    return all;
+}
+
+// The fields of an information reply by name, at their places on the wire.
+std::map<std::string, std::string> Fields(const std::string& info) {
+    return {
+        {"freq", info.substr(2, 11)},   {"step", info.substr(13, 5)},  {"rit", info.substr(18, 5)},
+        {"ritOn", info.substr(23, 1)},  {"unused", info.substr(24, 2)}, {"channel", info.substr(26, 2)},
+        {"tx", info.substr(28, 1)},     {"mode", info.substr(29, 1)},  {"function", info.substr(30, 1)},
+        {"scan", info.substr(31, 1)},   {"split", info.substr(32, 1)}, {"tone", info.substr(33, 1)},
+        {"toneNo", info.substr(34, 2)}, {"offset", info.substr(36, 1)},
+    };
+}
+
+std::string Field(Radio& radio, const std::string& name) { return Fields(radio.infoReply()).at(name); }
+
+struct InfoCase {
+    const char* name;
+    std::function<void(State&)> set;
+    std::map<std::string, std::string> expected;  // fields that differ from the start state
+};
+
+class InfoReplyTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoReplyTest, EveryFieldComesFromTheState) {
+    State s;
+    GetParam().set(s);
+    Radio radio(s);
+    const std::string info = radio.infoReply();
+    ASSERT_EQ(InfoReplyFault(info), "") << info;
+    std::map<std::string, std::string> want = {
+        {"freq", "00144390000"}, {"step", "05000"}, {"rit", "+0000"}, {"ritOn", "0"},
+        {"unused", "00"}, {"channel", "00"}, {"tx", "0"}, {"mode", "4"}, {"function", "0"},
+        {"scan", "0"}, {"split", "0"}, {"tone", "0"}, {"toneNo", "08"}, {"offset", "0"},
+    };
+    for (const auto& [k, v] : GetParam().expected) want[k] = v;
+    EXPECT_EQ(Fields(info), want) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, InfoReplyTest,
+    ::testing::Values(
+        InfoCase{"start", [](State&) {}, {}},
+        InfoCase{"vfoB", [](State& s) { s.function = kVfoB; },
+                 {{"freq", "00432100000"}, {"mode", "2"}, {"function", "1"}}},
+        InfoCase{"ritMinus", [](State& s) { s.ritOn = true; s.ritOffset = -120; },
+                 {{"rit", "-0120"}, {"ritOn", "1"}}},
+        InfoCase{"ritPlusLimit", [](State& s) { s.ritOffset = 999; }, {{"rit", "+0999"}}},
+        InfoCase{"transmitScanCoarse",
+                 [](State& s) { s.transmitting = true; s.scan = true; s.coarseStep = true; },
+                 {{"tx", "1"}, {"scan", "1"}, {"step", "25000"}}},
+        InfoCase{"vfoExtras",
+                 [](State& s) { s.vfoExtras = {true, true, 38, 2}; s.channel = 47; },
+                 {{"split", "1"}, {"tone", "1"}, {"toneNo", "38"}, {"offset", "2"}, {"channel", "47"}}},
+        InfoCase{"memoryShowsTheRecalledChannel",
+                 [](State& s) {
+                     s.function = kMemory;
+                     s.channel = 9;
+                     s.memoryVfo = {1296500000, kCwNarrow};
+                     s.memoryExtras = {false, true, 12, 1};
+                     s.vfoExtras.toneOn = false;
+                 },
+                 {{"freq", "01296500000"}, {"mode", "7"}, {"function", "2"}, {"channel", "09"},
+                  {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Exchange {
+    const char* name;
+    std::string sent;
+    std::string answer;  // "<IF>" stands for the information reply after the whole exchange
+};
+
+class ParseTest : public ::testing::TestWithParam<Exchange> {};
+
+TEST_P(ParseTest, RepliesAsTheRadio) {
+    Radio radio;
+    std::string got = Say(radio, GetParam().sent);
+    std::string want = GetParam().answer;
+    for (std::size_t at; (at = want.find("<IF>")) != std::string::npos;) want.replace(at, 4, radio.infoReply());
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ParseTest,
+    ::testing::Values(
+        Exchange{"upperAndLower", "id;ID;Id;", "ID007;ID007;ID007;"},
+        Exchange{"severalInOneWrite", "md2;sm;by;IF;", "SM0000;BY0;<IF>"},
+        Exchange{"lineEndsBetweenCommands", "CN12;\r\n\rcn;\rIF;", "CN12;<IF>"},
+        Exchange{"queries", "to;fn;md;os;sp;rt;ai;tn;fa;fb;mc;",
+                 "TO0;FN0;MD4;OS0;SP0;RT0;AI0;TN08;FA00144390000;FB00432100000;MC 00;"},
+        Exchange{"strayKeyBeforeIf", "gIF;", "?;<IF>"},
+        Exchange{"nulBeforeIf", std::string("\0IF;", 4), "?;<IF>"},
+        Exchange{"leftKeyTextThenIf", std::string("\0KIF;", 5), "?;<IF>"},
+        Exchange{"unknown", "zz;", "?;"},
+        Exchange{"loneTerminator", ";", "?;"},
+        Exchange{"shortFrequency", "FA0014439;", "?;"},
+        Exchange{"outOfBand", "FA00050000000;", "?;"},
+        Exchange{"toneOutOfRange", "CN99;CN;", "?;CN08;"},
+        Exchange{"emptyFunction", "fn;", "FN0;"},
+        Exchange{"badDigit", "sp2;md5;fn3;os3;", "?;?;?;?;"},
+        Exchange{"parameterOnQuery", "IF1;sm1;", "?;?;"},
+        Exchange{"memoryPromptLeftover", "fn2;0 12;", "?;"},
+        Exchange{"noiseWithoutTerminator", std::string(1000, '\xff') + "IF;", "?;<IF>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Parse, CommandCutAcrossWritesIsOneCommand) {
+    Radio radio;
+    for (const char* part : {"A", "I", "1", ";"}) EXPECT_EQ(Say(radio, part), "");
+    EXPECT_TRUE(radio.state().autoInfo);
+    EXPECT_EQ(Say(radio, "I"), "");
+    EXPECT_EQ(Say(radio, "F;"), radio.infoReply());
+}
+
+struct SetCase {
+    const char* name;
+    const char* sent;
+    std::map<std::string, std::string> fields;
+};
+
+class SetTest : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SetTest, ChangesTheStateWithoutAReply) {
+    Radio radio;
+    EXPECT_EQ(Say(radio, GetParam().sent), "");
+    for (const auto& [k, v] : GetParam().fields) EXPECT_EQ(Field(radio, k), v) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SetTest,
+    ::testing::Values(
+        SetCase{"mode", "md2;", {{"mode", "2"}}},
+        SetCase{"vfoB", "fn1;", {{"function", "1"}, {"freq", "00432100000"}, {"mode", "2"}}},
+        SetCase{"vfoAFrequency", "FA00145500000;", {{"freq", "00145500000"}}},
+        SetCase{"otherVfoOnly", "FB00433000000;", {{"freq", "00144390000"}}},
+        SetCase{"vfoBFrequencyShown", "FB01296500000;fn1;", {{"freq", "01296500000"}}},
+        SetCase{"toggles", "sp1;rt1;sc1;to1;", {{"split", "1"}, {"ritOn", "1"}, {"scan", "1"}, {"tone", "1"}}},
+        SetCase{"offsetAndTone", "os2;tn12;", {{"offset", "2"}, {"toneNo", "12"}}},
+        SetCase{"ctcssTone", "CN38;\r", {{"toneNo", "38"}}},
+        SetCase{"step", "st1;", {{"step", "25000"}}},
+        SetCase{"transmit", "tx;", {{"tx", "1"}}},
+        SetCase{"receive", "tx;rx;", {{"tx", "0"}}},
+        SetCase{"channelInVfoMode", "mc 12;", {{"channel", "12"}, {"function", "0"}, {"freq", "00144390000"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Set, FlagsOutsideTheInformationReplyAnswerTheirQuery) {
+    for (const std::string code : {"LK", "MT", "LT", "DC", "MX", "CT", "ST"}) {
+        Radio radio;
+        EXPECT_EQ(Say(radio, code + "1;" + code + ";"), code + "1;");
+        EXPECT_EQ(Say(radio, code + "0;" + code + ";"), code + "0;");
+    }
+}
+
+// A conversation with the radio: what is sent, then the fields the information reply shows.
+struct Step {
+    std::string sent;
+    std::map<std::string, std::string> fields;
+};
+
+void Converse(Radio& radio, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        EXPECT_EQ(Say(radio, step.sent), "") << step.sent;
+        const auto shown = Fields(radio.infoReply());
+        for (const auto& [k, v] : step.fields) EXPECT_EQ(shown.at(k), v) << "after " << step.sent << ": " << k;
+    }
+}
+
+TEST(Memory, WriteThenRecallByChannelAndFunction) {
+    Radio radio;
+    Converse(radio, {
+        {"MW0 0500146940000401082;\r", {{"freq", "00144390000"}}},  // the VFO stays
+        {"mc 05;fn2;", {{"freq", "00146940000"}, {"mode", "4"}, {"function", "2"}, {"channel", "05"},
+                        {"tone", "1"}, {"toneNo", "08"}, {"offset", "2"}}},
+        {"fn0;", {{"freq", "00144390000"}, {"function", "0"}, {"offset", "0"}}},
+    });
+}
+
+TEST(Memory, SelectingAChannelInMemoryModeRecallsIt) {
+    Radio radio;
+    Converse(radio, {
+        {"MW1 1201296500000300010;MW0 1300432500000200050;fn2;", {}},
+        {"mc 12;", {{"freq", "01296500000"}, {"mode", "3"}, {"split", "1"}}},
+        {"MC13;", {{"freq", "00432500000"}, {"mode", "2"}, {"split", "0"}}},
+    });
+}
+
+TEST(Memory, ProgrammingSequenceOfTheCurrentChannel) {
+    // The clearing write, memory mode, then the write itself, as the P key sends them.
+    Radio radio;
+    Converse(radio, {
+        {"mc 07;MW0 0700144200000200010;", {}},
+        {"MW0 070000000000040108 ;fn2;MW0 0700145500000401081;",
+         {{"freq", "00145500000"}, {"function", "2"}, {"channel", "07"}, {"tone", "1"}, {"offset", "1"}}},
+    });
+}
+
+TEST(Memory, ClearingWritesEmptyTheChannel) {
+    for (const char* clear : {"MW0 050000000000040108 ;", "MW0 0000;"}) {
+        Radio radio;
+        const std::string channel = std::string(clear).substr(4, 2);
+        Say(radio, "MW0 " + channel + "00146940000401082;mc " + channel + ";fn2;");
+        ASSERT_EQ(Field(radio, "freq"), "00146940000");
+        EXPECT_EQ(Say(radio, clear), "") << clear;
+        EXPECT_FALSE(radio.state().memory[std::stoul(channel)].used) << clear;
+        EXPECT_EQ(Field(radio, "freq"), "00000000000") << clear;
+    }
+}
+
+TEST(Memory, MalformedWritesAreRefused) {
+    for (const char* bad : {
+             "MW0 0500146940000401082",   // no terminator yet: nothing happens
+             ";MW0 05146940000401082;",   // too short, not zeros
+             "MW2 0500146940000401082;",  // split digit
+             "MW00500146940000401082;",   // no blank
+             "MW0 0500050000000401082;",  // out of band
+             "MW0 0500146940000901082;",  // mode
+             "MW0 0500146940000401992;",  // tone number
+             "MW0 0500146940000401083;",  // offset
+             "MW0 0500146940000401082 ;", // too long
+         }) {
+        Radio radio;
+        std::string answer = Say(radio, bad);
+        EXPECT_TRUE(answer == "" || answer == "?;" || answer == "?;?;") << bad;
+        EXPECT_FALSE(radio.state().memory[5].used) << bad;
+    }
+}
+
+struct StepCase {
+    const char* name;
+    const char* sent;
+    const char* freq;
+};
+
+class StepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepTest, UpAndDownMoveTheActiveFrequencyByTheStep) {
+    Radio radio;
+    Say(radio, GetParam().sent);
+    EXPECT_EQ(Field(radio, "freq"), GetParam().freq);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StepTest,
+    ::testing::Values(StepCase{"up", "up;", "00144395000"}, StepCase{"down", "dn;dn;", "00144380000"},
+                      StepCase{"coarse", "st1;up;", "00144415000"},
+                      StepCase{"vfoB", "fn1;up;", "00432105000"},
+                      StepCase{"otherVfoStays", "fn1;up;fn0;", "00144390000"},
+                      StepCase{"wrapsAtBandTop", "FA00147995000;up;", "00144000000"},
+                      StepCase{"wrapsAtBandBottom", "FA00144000000;dn;", "00147995000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Step, InMemoryModeUpAndDownGoToTheNextUsedChannel) {
+    Radio radio;
+    Converse(radio, {
+        {"MW0 1000145000000400010;MW0 4000146000000400010;MW0 9000147000000400010;fn2;mc 10;", {}},
+        {"up;", {{"channel", "40"}, {"freq", "00146000000"}}},
+        {"up;up;", {{"channel", "10"}}},
+        {"dn;", {{"channel", "90"}, {"freq", "00147000000"}}},
+    });
+}
+
+TEST(Rit, UpDownAndClearInTensOfHertz) {
+    Radio radio;
+    Converse(radio, {
+        {"rt1;ru;ru;ru;", {{"rit", "+0003"}, {"ritOn", "1"}}},
+        {"rd;rd;rd;rd;rd;", {{"rit", "-0002"}}},
+        {"rc;", {{"rit", "+0000"}, {"ritOn", "1"}}},
+    });
+}
+
+TEST(Rit, StopsAtNineNinetyNine) {
+    for (int sign : {1, -1}) {
+        State s;
+        s.ritOffset = 998 * sign;
+        Radio radio(s);
+        Converse(radio, {{sign > 0 ? "ru;ru;ru;" : "rd;rd;rd;", {{"rit", sign > 0 ? "+0999" : "-0999"}}}});
+    }
+}
+
+struct AutoInfoCase {
+    const char* name;
+    const char* sent;
+    int asked, unasked;
+};
+
+class AutoInfoTest : public ::testing::TestWithParam<AutoInfoCase> {};
+
+TEST_P(AutoInfoTest, OneInformationReplyPerChange) {
+    Radio radio;
+    ASSERT_TRUE(radio.receive("AI1;").empty()) << "switching auto-information on changes nothing";
+    int asked = 0, unasked = 0;
+    for (const Reply& r : radio.receive(GetParam().sent)) {
+        if (r.text.rfind("IF", 0) != 0) continue;  // "?;" and other answers
+        EXPECT_EQ(InfoReplyFault(r.text), "") << r.text;
+        (r.unsolicited ? unasked : asked)++;
+    }
+    EXPECT_EQ(asked, GetParam().asked);
+    EXPECT_EQ(unasked, GetParam().unasked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AutoInfoTest,
+    ::testing::Values(AutoInfoCase{"change", "md2;", 0, 1},
+                      AutoInfoCase{"noChange", "md4;fn0;sm;", 0, 0},
+                      AutoInfoCase{"severalChangesOneReply", "md2;fn1;up;rt1;", 0, 1},
+                      AutoInfoCase{"askedReplyShowsTheChange", "md2;IF;", 1, 0},
+                      AutoInfoCase{"changeAfterAskedReply", "IF;md2;", 1, 1},
+                      AutoInfoCase{"changeOutsideTheReply", "lk1;", 0, 1},
+                      AutoInfoCase{"refusedCommand", "md9;", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutoInfo, EveryChangeInItsOwnWriteIsAnnounced) {
+    Radio radio;
+    radio.receive("AI1;");
+    for (const char* cmd : {"up;", "up;", "dn;", "rt1;", "tx;"}) {
+        auto replies = radio.receive(cmd);
+        ASSERT_EQ(replies.size(), 1u) << cmd;
+        EXPECT_EQ(replies[0].text, radio.infoReply());
+    }
+}
+
+TEST(AutoInfo, TheRadiosOwnMotionIsAnnouncedOnlyWithAutoInformation) {
+    Radio radio;
+    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_EQ(Field(radio, "freq"), "00144395000");
+    radio.receive("AI1;");
+    auto replies = radio.tuneStep();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].unsolicited);
+    EXPECT_EQ(Fields(replies[0].text)["freq"], "00144400000");
+    radio.receive("ai0;");
+    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_TRUE(radio.receive("md2;").empty());
+}
+
+TEST(Replies, MeterBusyAndModel) {
+    Radio radio;
+    radio.setMeter(12);
+    radio.setBusy(true);
+    EXPECT_EQ(Say(radio, "sm;by;id;"), "SM0012;BY1;ID007;");
+}
+
+}  // namespace
+}  // namespace rigsim
