@@ -26,6 +26,7 @@ void Program::serve() {
 }
 
 void Program::pause(int steps) {
+    if (platform.onPause) platform.onPause(steps);
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::microseconds(
                                              static_cast<long long>(steps) * platform.stepMicros);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "display/radio_status.h"
@@ -31,6 +32,8 @@ struct Platform {
     std::string com1 = "/dev/ttyS0";  // device paths of COM1 and COM2
     std::string com2 = "/dev/ttyS1";
     int stepMicros = 100;  // real length of one counting step; 0 in unit tests
+    // Tests: called as every pause begins, to look at the screen while the pause lasts.
+    std::function<void(int steps)> onPause = nullptr;
 };
 
 // Every program-wide value. A restart replaces the whole of it with a fresh one.

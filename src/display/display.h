@@ -1,16 +1,39 @@
-// The radio panel, the reply intake and the completion pass.
+// The radio panel, the reply intake and the completion pass that repaints the display window.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/program.h"
 
 namespace rp {
 
+// Code page 437 characters of the panel.
+constexpr char kCornerDot = '\xf9';
+constexpr char kLinePointer = '\x10';  // right-pointing triangle before the active line
+
+// The most characters the reply in progress holds: text from the radio that never ends in
+// ";" is dropped rather than kept without bound.
+constexpr size_t kReplyLimit = 1024;
+
+// Draws the fixed parts of the panel (rows 1-13) from the top left corner; the display window
+// is left empty. Leaves the colours black on cyan.
 void DrawRadioPanel(Program& p);
+
 // One chunk of text from the radio (the receive handler cuts its reads at every ";", so a
 // chunk holds no ";" unless it is exactly ";").
 void AcceptChunk(Program& p, const std::string& chunk);
+
+// The completion pass: runs when a reply has ended, repaints the status fields from the last
+// information reply and gives the cursor and colours back as it found them. Throws
+// LinkRecovery when the information reply is too short to hold the mode.
 void CompleteReply(Program& p);
+
+// Row 5: the repeater offset of the offset digit ("0" simplex, "1" plus, "2" minus).
+void ShowOffsetIndicator(Program& p, const std::string& offsetDigit);
+
+// A tone frequency as the panel shows it: one leading blank, no trailing zeros, no point for a
+// whole number (" 67", " 71.9", " 100"). An index that names no entry of the table gives " 0".
+std::string toneText(const std::array<double, 39>& toneTable, long index);
 
 }  // namespace rp

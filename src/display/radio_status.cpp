@@ -11,6 +11,11 @@ std::string chars(const std::string& s, size_t from, size_t to) {
 
 std::string charAt(const std::string& s, size_t at) { return chars(s, at, at); }
 
+std::string memoryChannelOf(const std::string& L) {
+    if (L.size() >= 11) return L.substr(L.size() - 11, 2);
+    return L.size() == 10 ? L.substr(0, 1) : "";
+}
+
 long numericValue(const std::string& s) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -44,7 +49,7 @@ void deriveAllFields(RadioStatus& s) {
     s.frequencyField = chars(L, 4, 11);
     s.frequencyText = buildFrequencyText(s.frequencyField, L);
     s.functionDigit = charAt(L, 31);
-    s.memoryChannel = L.size() >= 11 ? L.substr(L.size() - 11, 2) : (L.size() == 10 ? L.substr(0, 1) : "");
+    s.memoryChannel = memoryChannelOf(L);
     s.modeDigit = charAt(L, 30);
     s.splitFlag = charAt(L, 33);
     s.toneFlag = charAt(L, 34);

@@ -32,6 +32,9 @@ struct RadioStatus {
 std::string chars(const std::string& s, size_t from, size_t to);
 // Character `at` (counted from 1) of `s`, or empty.
 std::string charAt(const std::string& s, size_t at);
+// The memory channel of an information reply: its 11th and 10th characters counted from the
+// end, as many of them as there are.
+std::string memoryChannelOf(const std::string& infoReply);
 // The leading digits of a field read as a number, leading blanks skipped; 0 when none.
 long numericValue(const std::string& s);
 

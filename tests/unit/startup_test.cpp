@@ -153,6 +153,9 @@ TEST_F(ProgramTest, TheLineHangingUpShowsThePortErrorScreen) {
 
 TEST_F(ProgramTest, ReceiveHandlerCutsAReadAtEverySemicolon) {
     startOnCom1();
+    EXPECT_EQ(prog->st.trap, Trap::Port);
+    // An information reply first: a completion pass without one asks the radio again.
+    feedInfo(Info{});
     feed("ID007;BY1");
     // "ID007" was completed on its own; "BY1" is the reply in progress.
     EXPECT_EQ(prog->st.status.replyInProgress, "BY1");

@@ -1,0 +1,141 @@
+// Joining the radio's text into replies, filing them by code, and the recovery from a
+// completion pass that finds no usable information reply.
+#include "core/startup.h"
+#include "display/display.h"
+#include "display_cells.h"
+
+namespace rp::test {
+namespace {
+
+TEST_F(DisplayTest, OneCharacterAtATimeRefilesTheReplyAndTheLoneTerminatorCompletesIt) {
+    watchPauses();
+    const std::string info = Info{}.text();
+    for (size_t i = 0; i < info.size(); ++i) {
+        feed(info.substr(i, 1));
+        EXPECT_EQ(prog->st.status.replyInProgress, info.substr(0, i + 1));
+        EXPECT_EQ(prog->st.status.lastInfoReply, i == 0 ? "" : info.substr(0, i + 1));
+    }
+    EXPECT_EQ(prog->st.trap, Trap::Program);
+    EXPECT_TRUE(pauses.empty());
+    feed(";");
+    EXPECT_EQ(pauses, std::vector<int>{700});
+    EXPECT_EQ(prog->st.status.replyInProgress, "");
+    EXPECT_EQ(prog->st.status.lastInfoReply, info);
+    EXPECT_EQ(con.text(4, 48, 9), "144.390.0");
+}
+
+TEST_F(DisplayTest, RepliesAreFiledByTheirUpperCaseCode) {
+    feedInfo(Info{});
+    const std::string info = Info{}.text();
+    struct Case {
+        std::string text;
+        std::string RadioStatus::*field;  // where it is filed, or none
+    };
+    const Case cases[] = {
+        {"BY1", &RadioStatus::lastBusyReply}, {"SM0005", &RadioStatus::lastMeterReply},
+        {"CN08", &RadioStatus::lastToneReply}, {"ID007", nullptr},
+        {"DC0", nullptr},                      {"by1", nullptr},
+        {"sm0005", nullptr},                   {"if" + info.substr(2), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RadioStatus before = prog->st.status;
+        feed(c.text);
+        RadioStatus& s = prog->st.status;
+        EXPECT_EQ(s.replyInProgress, c.text);
+        for (auto field : {&RadioStatus::lastInfoReply, &RadioStatus::lastBusyReply,
+                           &RadioStatus::lastMeterReply, &RadioStatus::lastToneReply}) {
+            EXPECT_EQ(s.*field, field == c.field ? c.text : before.*field);
+        }
+        feed(";");  // every reply, filed or not, ends in a completion pass
+        EXPECT_EQ(s.replyInProgress, "");
+    }
+    EXPECT_EQ(prog->st.status.lastInfoReply, info);
+}
+
+TEST_F(DisplayTest, ALoneBlankIsKeptAsAStarAndABlankInsideAPieceAsItIs) {
+    feed("IF");
+    feed(" ");
+    feed("1 2");
+    feed(" ");
+    EXPECT_EQ(prog->st.status.replyInProgress, "IF*1 2*");
+    EXPECT_EQ(prog->st.status.lastInfoReply, "IF*1 2*");
+}
+
+TEST_F(DisplayTest, ATerminatorInsideAReadEndsTheReplyBeforeIt) {
+    Info simplex;
+    Info plus;
+    plus.offset = "1";
+    feedInfo(simplex);
+    const std::string info = plus.text();
+    feed(info.substr(0, info.size() - 1));
+    feed(info.substr(info.size() - 1) + ";S");  // "1;S": completes the reply that ends in "1"
+    EXPECT_EQ(prog->st.status.lastInfoReply, info);
+    EXPECT_EQ(prog->st.status.replyInProgress, "S");
+    EXPECT_EQ(con.text(5, 19, 9), "+ offset ");
+}
+
+TEST_F(DisplayTest, AnInformationAndABusyReplyInOneReadAreBothDecoded) {
+    std::vector<std::string> busyDuringPauses;
+    watchPauses([&](int) { busyDuringPauses.push_back(con.text(8, 27, 4)); });
+    Info vfoB;
+    vfoB.function = "1";
+    vfoB.frequency = "00145500000";
+    feed(vfoB.text() + ";BY1;");
+    EXPECT_EQ(busyDuringPauses, (std::vector<std::string>{"    ", "BUSY"}));
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 145.500.0");
+    EXPECT_EQ(con.text(8, 27, 4), "    ");
+    EXPECT_EQ(prog->st.status.lastBusyReply, "");
+    EXPECT_EQ(prog->st.status.replyInProgress, "");
+}
+
+TEST_F(DisplayTest, TheReplyInProgressNeverPassesItsLimit) {
+    feed(std::string(1000, 'x'));
+    const std::string info = Info{}.text();  // 1037 characters with it: the 1000 are dropped
+    feed(info);
+    EXPECT_EQ(prog->st.status.replyInProgress, info);
+    EXPECT_EQ(prog->st.status.lastInfoReply, info);
+
+    feed(std::string(kReplyLimit - info.size(), 'y'));  // exactly at the limit: kept
+    EXPECT_EQ(prog->st.status.replyInProgress.size(), kReplyLimit);
+    EXPECT_EQ(prog->st.status.replyInProgress.compare(0, info.size(), info), 0);
+
+    feed(std::string(3000, 'z'));  // a single read longer than the limit keeps its end
+    EXPECT_EQ(prog->st.status.replyInProgress, std::string(kReplyLimit, 'z'));
+}
+
+TEST_F(ProgramTest, AMeterReplyBeforeAnyInformationReplyAsksForOneAndGoesOn) {
+    startOnCom1();
+    link.arrive("SM0010;");
+    EXPECT_EQ(resume(), "script");  // the main loop waits for a key after the recovery
+    EXPECT_EQ(link.writes, std::vector<std::string>{"if;"});
+    EXPECT_EQ(prog->st.status.replyInProgress, "");
+    EXPECT_FALSE(prog->st.eventHeld);
+    EXPECT_EQ(prog->st.trap, Trap::Program);
+    // The fields painted before the pass stopped stay: the meter heading is not reached.
+    EXPECT_EQ(con.text(2, 61, 14), std::string(14, ' '));
+
+    link.arrive(Info{}.text() + ";");
+    con.type("g");
+    EXPECT_EQ(resume(), "script");
+    EXPECT_EQ(link.writes, (std::vector<std::string>{"if;", "gIF;"}));
+    EXPECT_EQ(con.text(4, 37, 20), "\x10 VFO A  - 144.390.0");
+    EXPECT_EQ(con.text(2, 61, 14), "SUB RX S-METER");
+}
+
+TEST_F(ProgramTest, AShortInformationReplyAbandonsThePassWaitingForAKey) {
+    startOnCom1();
+    link.arrive(Info{}.text() + ";");
+    con.type("g");
+    con.then([&] { link.arrive("IF0000000000;"); });  // cut short: no mode
+    con.type("h");
+    EXPECT_EQ(resume(), "script");
+    // The empty-memory mark was painted before the pass stopped; "h" went out after the
+    // recovery's "if;", from a fresh pass of the main loop.
+    expectSpan(con, {6, 48, "   .   .                    ", 7, 0});
+    EXPECT_EQ(link.writes, (std::vector<std::string>{"gIF;", "if;", "hIF;"}));
+    EXPECT_EQ(prog->st.status.replyInProgress, "");
+}
+
+}  // namespace
+}  // namespace rp::test
