@@ -37,7 +37,6 @@ TEST_F(MemFileTest, MenuShowsItsFourChoicesIgnoresOtherKeysAndReturnsOnFour) {
     con.type("4");
     EXPECT_EQ(runMenu(), "returned");
     EXPECT_TRUE(link.writes.empty());
-    for (int r = 18; r <= 21; ++r) EXPECT_EQ(con.text(r), kBlankLine);
     EXPECT_EQ(con.text(14), kBlankLine);
     expectColours(con, 14, 1, 80, 0, 0);
 }
@@ -95,6 +94,10 @@ TEST_F(MemFileTest, TheAcceptanceQuestionFillsThePromptLine) {
 TEST_F(MemFileTest, EscapeAtTheAcceptanceQuestionLeavesTheMenuWithNothingLoaded) {
     writeFile("club.str", fileWith(5, "0, ,05,00146940000,4,0,1,08,2,club repeater\r\n"));
     con.type("1");
+    con.then([&] {
+        // The choices are gone once one was made.
+        for (int r = 18; r <= 21; ++r) EXPECT_EQ(con.text(r), kBlankLine);
+    });
     typeName("club", keys::kEscape);
     EXPECT_EQ(runMenu(), "returned");
     EXPECT_TRUE(link.writes.empty());
