@@ -1,8 +1,52 @@
-// Placeholder: the tone table and tone commands come with the keyboard work.
+// The CTCSS tone: the table of tone frequencies, stepping the radio's tone number and typing
+// one at the tone prompt.
 #include "commands/commands.h"
+#include "commands/prompt_line.h"
+#include "core/wire.h"
 
 namespace rp {
 
-void LoadToneTable(Program&) {}
+void LoadToneTable(Program& p) {
+    static const double kTones[] = {
+        67.0,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,  94.8,
+        97.4,  100.0, 103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3, 131.8,
+        136.5, 141.3, 146.2, 151.4, 156.7, 162.2, 167.9, 173.8, 179.9, 186.2,
+        192.8, 203.5, 210.7, 218.1, 225.7, 233.6, 241.8, 250.3};
+    static_assert(sizeof kTones / sizeof kTones[0] == 38, "38 tones");
+    auto& table = p.st.toneTable;
+    table[0] = 0;
+    for (size_t n = 1; n < table.size(); ++n) table[n] = kTones[n - 1];
+}
+
+void StepToneNumber(Program& p, ToneDirection direction) {
+    // Tones 01-38, wrapping at both ends; no tone reported counts as 0.
+    long t = numericValue(p.st.status.toneNumber);
+    if (direction == ToneDirection::Up) {
+        if (t > 37) t = 0;
+        ++t;
+    } else {
+        if (t < 2) t = 39;
+        --t;
+    }
+    const std::string digits = std::to_string(t % 100);
+    const std::string two = t < 10 ? "0" + digits : digits;
+    p.st.pendingCommand = wire::toneStep(two) + wire::kInfoRequestSmall;
+}
+
+void SelectToneNumber(Program& p) {
+    constexpr int kEchoCol = 64;  // right behind the question
+    AskOnPromptLine(p, 1, "CTCSS TONE SELECT (Any 2 digit number between 01-37 + <cr> ) : ");
+    std::string digits;
+    for (;;) {
+        const char c = p.waitKey()[0];
+        if (c == '\r') break;
+        if (c < '0' || c > '9') continue;
+        // However many are typed, all go out; the echo stops at the end of the row.
+        EchoOnPromptLine(p, kEchoCol + static_cast<int>(digits.size()), c);
+        digits.push_back(c);
+    }
+    p.st.pendingCommand = wire::toneSelect(digits);
+    p.clearPromptLine();
+}
 
 }  // namespace rp

@@ -38,12 +38,29 @@ inline std::string memoryChannel(const std::string& twoDigits) { return "mc " + 
 inline std::string memoryFunction(const std::string& split, const std::string& channel) {
     return "fn2;" + split + " " + channel + ";";
 }
+// The command letters that the key dispatcher hands to the frequency entry, the tone step and
+// the toggles, which complete the command.
+inline const std::string kVfoALetters = "FA";
+inline const std::string kVfoBLetters = "FB";
 inline std::string setVfoA(const std::string& elevenDigits) { return "FA" + elevenDigits + ";"; }
 inline std::string setVfoB(const std::string& elevenDigits) { return "FB" + elevenDigits + ";"; }
 // An on/off command: "sp" "rt" "sc" "ct" "dc" "mx" "lk" "mt" "st" "to" "lt" + digit + ";".
 inline std::string toggle(const std::string& prefix, const std::string& digit) {
     return prefix + digit + ";";
 }
+// The prefixes of the on/off commands.
+inline const std::string kSplit = "sp";
+inline const std::string kRit = "rt";
+inline const std::string kScan = "sc";
+inline const std::string kCtcss = "ct";
+inline const std::string kBand = "dc";  // main or sub band
+inline const std::string kMx = "mx";
+inline const std::string kLock = "lk";
+inline const std::string kMute = "mt";
+inline const std::string kStep = "st";
+inline const std::string kTone = "to";
+inline const std::string kAutoLock = "lt";  // auto-lock of the 1200 MHz band
+inline const std::string kToneStepLetters = "tn";
 inline std::string toneStep(const std::string& twoDigits) { return "tn" + twoDigits + ";"; }
 inline std::string toneSelect(const std::string& digits) { return "CN" + digits + ";\r"; }
 // The memory write: "MW" + split + " " + channel + eleven-digit frequency + mode + fixed digit

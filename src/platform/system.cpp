@@ -30,6 +30,25 @@ void SystemClock::now(std::string& date, std::string& time) {
 
 namespace rp {
 
+namespace {
+
+// A shell with job control moves itself into a process group of its own and makes that the
+// terminal's foreground group; most give it back on leaving, but one that was killed cannot.
+// Reading the keyboard from a background group would stop the program, so the terminal is
+// taken back in any case.
+void takeBackTerminal() {
+    if (!::isatty(STDIN_FILENO)) return;
+    struct sigaction ignore {};
+    struct sigaction oldTtou {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &oldTtou);
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    sigaction(SIGTTOU, &oldTtou, nullptr);
+}
+
+}  // namespace
+
 bool CommandShell::run(Console& console, const std::string& banner) {
     const char* env = std::getenv("SHELL");
     const std::string shell = (env && *env) ? env : "/bin/sh";
@@ -79,6 +98,7 @@ bool CommandShell::run(Console& console, const std::string& banner) {
         }
     }
     ::close(pipeFds[0]);
+    takeBackTerminal();
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     console.resume();

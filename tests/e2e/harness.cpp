@@ -137,8 +137,9 @@ void Session::startOnCom1(const std::vector<std::string>& simOptions) {
 void Session::keys(const std::vector<std::string>& names) {
     for (const auto& n : names) {
         tmux({"send-keys", n});
-        // The dispatcher throws away keys typed while it works on the previous one.
-        sleepMs(250);
+        // The dispatcher throws away keys typed while it works on the previous one (its pause
+        // after a key is 200 ms).
+        sleepMs(350);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,11 +26,13 @@ public:
 
 class FakeShell : public CommandShell {
 public:
-    bool run(Console&, const std::string& b) override {
+    bool run(Console& c, const std::string& b) override {
         banner = b;
         ++runs;
+        if (during) during(c);
         return starts;
     }
+    std::function<void(Console&)> during;  // runs while the "shell" has the terminal
     std::string banner;
     int runs = 0;
     bool starts = true;

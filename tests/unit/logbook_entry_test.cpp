@@ -1,0 +1,195 @@
+// Alt-E, the entry dialog, and Alt-A, the append to logbook.lgb.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "logbook_fixture.h"
+
+namespace rp::test {
+namespace {
+
+const std::string kDate = "12-20-2026";
+const std::string kTime = "21:30:05";
+
+TEST_F(LogbookTest, EntryDialogAsksThreeQuestionsAndRefusesEmptyOrCommaAnswers) {
+    radioReports(Info{});
+    std::vector<std::string> shown;  // the prompt line each time a question waits
+    auto look = [&] { con.then([&] { shown.push_back(con.text(13)); }); };
+    look();
+    answer({""});             // refused: empty
+    look();
+    answer({"W1,AW"});        // refused: a comma
+    look();
+    answer({"W1AW"});
+    look();
+    answer({""});             // refused: empty
+    look();
+    answer({"5,9 strong!!"}); // refused: a comma within the ten kept
+    look();
+    answer({"59 + 20 dB,x"}); // twelve typed, ten kept: the comma is cut off
+    look();
+    con.typeText("first,contact");
+    con.then([&] {
+        shown.push_back(con.text(13));
+        expectColours(13, 1, 36, 15, 3);
+    });
+    con.type(keys::kEnter);
+    AddLogbookEntry(*prog);
+
+    auto line = [](const std::string& prompt) { return prompt + std::string(80 - prompt.size(), ' '); };
+    const std::string call = " ENTER CALLSIGN : ";
+    const std::string report = " Signal Report (RST): ";
+    const std::string notes = " NOTES (60 chars max): ";
+    EXPECT_EQ(shown, (std::vector<std::string>{line(call), line(call), line(call), line(report),
+                                               line(report), line(report), line(notes),
+                                               line(notes + "first,contact")}));
+    EXPECT_EQ(con.beeps, 7 + 4);  // one per question shown, one per refusal
+    ASSERT_EQ(EntryCount(*prog), 1u);
+    const LogbookEntry& e = prog->st.entryList[0];
+    EXPECT_EQ(e.callsign, "W1AW");
+    EXPECT_EQ(e.frequency, "144.390.0");
+    EXPECT_EQ(e.mode, "FM");
+    EXPECT_EQ(e.date, kDate);
+    EXPECT_EQ(e.time, kTime);
+    EXPECT_EQ(e.report, "59 + 20 dB");
+    EXPECT_EQ(e.notes, "first contact");
+    expectText(13, 1, std::string(80, ' '), 3, 3);
+}
+
+TEST_F(LogbookTest, FrequencyModeDateAndTimeAreThoseOfTheLastAnswer) {
+    radioReports(Info{});
+    answer({"W1AW", "59"});
+    con.typeText("late");
+    con.then([&] {
+        Info info;
+        info.frequency = "01294500000";
+        info.mode = "7";
+        radioReports(info);
+        clock.time = "21:31:00";
+    });
+    con.type(keys::kEnter);
+    AddLogbookEntry(*prog);
+    ASSERT_EQ(EntryCount(*prog), 1u);
+    EXPECT_EQ(prog->st.entryList[0].frequency, "1294.500.0");
+    EXPECT_EQ(prog->st.entryList[0].mode, "CW-N");
+    EXPECT_EQ(prog->st.entryList[0].time, "21:31:00");
+}
+
+TEST_F(LogbookTest, ModeNamesOfTheModeDigit) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "LSB"}, {"2", "USB"}, {"3", "CW"}, {"4", "FM"}, {"5", "AM"},
+        {"6", "FSK"}, {"7", "CW-N"}, {"", ""}, {"0", ""}, {"8", ""}, {"44", ""}};
+    for (const auto& [digit, name] : cases) EXPECT_EQ(LogbookModeName(digit), name) << digit;
+}
+
+TEST_F(LogbookTest, AppendWritesEachEntryAsOneCrlfLineAndAgainWhenPressedAgain) {
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "first,contact");
+    const std::string line = "W1AW,144.390.0,FM," + kDate + "," + kTime + ",59,first contact\r\n";
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"), line);
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"), line + line);
+    EXPECT_EQ(EntryCount(*prog), 1u);
+    EXPECT_EQ(prog->st.trap, Trap::Program);
+}
+
+TEST_F(LogbookTest, LinesOfAnEntryBeforeAnyReplyAnEmptyNoteAndALongNote) {
+    makeEntry("W1AW", "59", "");  // no information reply yet: no frequency, no mode
+    radioReports(Info{});
+    const std::string note75 = "a,b" + std::string(72, 'x');
+    makeEntry("k2xy/p", "57", note75);
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"),
+              "W1AW,,," + kDate + "," + kTime + ",59,\r\n" +
+              "k2xy/p,144.390.0,FM," + kDate + "," + kTime + ",57,a b" + std::string(57, 'x') + "\r\n");
+}
+
+TEST_F(LogbookTest, AppendWithoutEntriesCreatesAnEmptyFileAndAnEndMarkIsWrittenOver) {
+    AppendLogbook(*prog);
+    ASSERT_TRUE(std::filesystem::exists("logbook.lgb"));
+    EXPECT_EQ(readFile("logbook.lgb"), "");
+
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    writeFile("logbook.lgb", record(0) + "\x1a");
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"),
+              record(0) + "W1AW,144.390.0,FM," + kDate + "," + kTime + ",59,\r\n");
+}
+
+TEST_F(LogbookTest, DiskFailureOnAppendShowsTheWriteErrorAndKeepsTheList) {
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    std::filesystem::create_symlink("/dev/full", "logbook.lgb");
+    prog->clearPromptLine();
+    const Screen before = screen();
+    con.beeps = 0;
+    const std::string message = " WRITE ERROR - PRESS ESC KEY TO RESUME ";
+    con.then([&] {
+        expectText(13, 1, message, 15, 4);
+        EXPECT_EQ(con.beeps, 2);
+    });
+    con.type({"x", keys::kEnter, "q"});
+    con.then([&] { expectText(13, 1, message, 15, 4); });
+    con.type(keys::kEscape);
+    AppendLogbook(*prog);
+    EXPECT_TRUE(con.scriptDone());
+    EXPECT_TRUE(screen() == before);  // the status display, the prompt line blank
+    EXPECT_EQ(EntryCount(*prog), 1u);
+}
+
+// A disk that fills up in the middle of a line: the whole lines stay, the one cut short is
+// taken off, and a later Alt-A writes the whole list after them.
+TEST_F(LogbookTest, AppendCutShortKeepsOnlyWholeLines) {
+    radioReports(Info{});
+    for (const char* call : {"W1AW", "K2XY", "N3ZZ"}) makeEntry(call, "59", "fine");
+    const std::string line0 = LogbookLine(prog->st.entryList[0]);
+    std::string all;
+    for (const auto& e : prog->st.entryList) all += LogbookLine(e);
+    writeFile("logbook.lgb", record(0) + "\x1a");
+
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = record(0).size() + line0.size() + 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    con.then([&] { EXPECT_EQ(con.text(13, 1, 13), " WRITE ERROR "); });
+    con.type(keys::kEscape);
+    AppendLogbook(*prog);
+    setrlimit(RLIMIT_FSIZE, &was);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_EQ(readFile("logbook.lgb"), record(0) + line0);
+    EXPECT_EQ(EntryCount(*prog), 3u);
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"), record(0) + line0 + all);
+}
+
+// A logbook that may not be written is told like a failing disk, not passed over: the
+// operator must not believe the contacts are in the file.
+TEST_F(LogbookTest, ALogbookThatMayNotBeWrittenShowsTheWriteError) {
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    std::filesystem::create_directory("logbook.lgb");
+    prog->clearPromptLine();
+    const Screen before = screen();
+    con.beeps = 0;
+    con.then([&] {
+        expectText(13, 1, " WRITE ERROR - PRESS ESC KEY TO RESUME ", 15, 4);
+        EXPECT_EQ(con.beeps, 2);
+    });
+    con.type(keys::kEscape);
+    AppendLogbook(*prog);
+    EXPECT_TRUE(con.scriptDone());
+    EXPECT_TRUE(screen() == before);
+    EXPECT_EQ(EntryCount(*prog), 1u);
+}
+
+}  // namespace
+}  // namespace rp::test
