@@ -1,34 +1,24 @@
 // The P key: writes the active VFO, or a keyed-in frequency, into the radio's current memory
 // channel.
 #include "commands/commands.h"
+#include "commands/prompt_line.h"
 #include "core/wire.h"
 #include "memfiles/memfiles.h"
 
 namespace rp {
 
-namespace {
-
-void askAt2(Program& p, const std::string& prompt) {
-    p.con.locate(13, 2);
-    p.con.color(15, 3);
-    p.con.beep();
-    p.con.print(prompt);
-}
-
-}  // namespace
-
 void ProgramMemory(Program& p) {
     const RadioStatus& s = p.st.status;
     std::string key;
     for (;;) {
-        askAt2(p, "(D)UMP ACTIVE VFO OR (K)EYED IN FREQ. TO MEMORY ?");
+        AskOnPromptLine(p, 2, "(D)UMP ACTIVE VFO OR (K)EYED IN FREQ. TO MEMORY ?");
         key = p.waitKey();
         if (key == "D" || key == "d" || key == "K" || key == "k") break;
     }
     std::string split, field, mode, toneChoice;
     if (key == "D" || key == "d") {
         p.clearPromptLine();
-        askAt2(p, " Store PL Tone  (Y)es  (N)o  ?");
+        AskOnPromptLine(p, 2, " Store PL Tone  (Y)es  (N)o  ?");
         for (;;) {
             key = p.waitKey();
             if (key == "Y" || key == "y") toneChoice = "1";

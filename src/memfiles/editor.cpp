@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "commands/commands.h"
+#include "commands/prompt_line.h"
 #include "memfiles/error_trap.h"
 #include "memfiles/memfiles.h"
 
@@ -21,22 +22,15 @@ bool isDigitKey(const std::string& key) {
     return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0]));
 }
 
-// Prompt on the prompt line from `col`, bright white on cyan, after one beep.
+// The prompt line blanked, then the question from `col`.
 void ask(Program& p, int col, const std::string& prompt) {
     p.clearPromptLine();
-    p.con.locate(13, col);
-    p.con.color(15, 3);
-    p.con.beep();
-    p.con.print(prompt);
+    AskOnPromptLine(p, col, prompt);
 }
 
-// Waits until one of `accepted` (one-character keys) is typed, after discarding type-ahead.
-std::string waitForOneOf(Program& p, const std::string& accepted) {
-    p.discardTypeAhead();
-    for (;;) {
-        const std::string key = p.waitKey();
-        if (key.size() == 1 && accepted.find(key[0]) != std::string::npos) return key;
-    }
+// The answer to a question of keys lo..hi; keys typed before it are thrown away.
+std::string answer(Program& p, char lo, char hi) {
+    return std::string(1, WaitForKeyIn(p, lo, hi, Discard::OnceFirst));
 }
 
 // Channel numbers are asked for until "S" (which runs `save`) or Escape.
@@ -105,9 +99,9 @@ void AskOffsetAndTone(Program& p, int slot) {
         return;
     }
     ask(p, 2, "OFFSET:   (0)   SIMPLEX    (1)   + OFFSET    (2)   - OFFSET   ?");
-    r.offset = waitForOneOf(p, "012");
+    r.offset = answer(p, '0', '2');
     ask(p, 2, "TONE ENCODE:    (0)   OFF    (1)   ON    ?");
-    r.toneOn = waitForOneOf(p, "01");
+    r.toneOn = answer(p, '0', '1');
     if (r.toneOn == "0") {
         r.toneNumber = "01";
         return;

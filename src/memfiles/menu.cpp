@@ -1,6 +1,7 @@
 // The memory-file menu, the file-name dialog, the channel table on the screen and the load.
 #include <cctype>
 
+#include "commands/prompt_line.h"
 #include "display/display.h"
 #include "logbook/logbook.h"
 #include "memfiles/error_trap.h"
@@ -145,19 +146,13 @@ bool AskMemoryFileName(Program& p) {
         std::string kept;
         do {
             p.clearPromptLine();
-            p.con.locate(13, 2);
-            p.con.color(15, 3);
-            p.con.beep();
-            p.con.print(kNamePrompt + "? ");
+            AskOnPromptLine(p, 2, kNamePrompt + "? ");
             kept = trimBlanks(p.readLine()).substr(0, 8);
         } while (kept.find('.') != std::string::npos);
         st.currentFileName = kept + ".str";
         p.at(12, 43, 15, 1, st.currentFileName);
         p.clearPromptLine();
-        p.con.locate(13, 1);
-        p.con.color(15, 3);
-        p.con.beep();
-        p.con.print(kAcceptPrompt);
+        AskOnPromptLine(p, 1, kAcceptPrompt);
         const std::string key = p.waitKey();
         if (key == "N" || key == "n") continue;
         if (key == "\x1b") {

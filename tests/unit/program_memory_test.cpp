@@ -64,6 +64,29 @@ TEST_F(ProgramMemoryTest, RefusedKeysAskTheFirstQuestionAgainButNotTheToneQuesti
     EXPECT_EQ(run(), "MW0 070000000000040108 ;fn2;MW0 0700145500000401081;");
 }
 
+TEST_F(ProgramMemoryTest, KeyedInAlwaysClearsFirstAndTakesTheRadiosChannelToneAndOffset) {
+    Info i = radio();
+    i.split = "1";  // the keyed-in write is never split
+    setInfo(i);
+    // The frequency prompt is labelled with the channel of the slot last addressed.
+    prog->st.channelTable[3].channel = "03";
+    prog->st.lastSlot = 3;
+    con.type("k");
+    con.then([&] { EXPECT_EQ(con.text(13, 2, 41), "03 ENTER FREQUENCY (use one decimal pt) :"); });
+    con.typeText("146.52");
+    con.type({keys::kEnter, "1"});
+    EXPECT_EQ(run(), "MW0 070000000000040008 ;fn2;MW0 0700146520000400081;");
+    EXPECT_EQ(con.text(13), kBlankLine);
+}
+
+TEST_F(ProgramMemoryTest, KeyedInFiftyWritesTheRadiosCurrentFrequency) {
+    setInfo(radio());
+    con.type("K");
+    con.typeText("50");
+    con.type({keys::kEnter, "2"});
+    EXPECT_EQ(run(), "MW0 070000000000020008 ;fn2;MW0 0700145500000200081;");
+}
+
 TEST_F(ProgramMemoryTest, WithoutAnInformationReplyTheDumpIsCorrespondinglyShorter) {
     con.type({"d", "y"});
     EXPECT_EQ(run(), "MW 00001;");
