@@ -8,28 +8,10 @@
 namespace rp::test {
 namespace {
 
-const std::string kRepeaterLine = "0, ,05,00146940000,4,0,1,08,2,club repeater\r\n";
 const std::string kCreatePrompt = "ENTER MEMORY CHANNEL # (enter 2 digits  <S> to save  <ESC> to abort) ?";
 
 class EditorTest : public MemFileTest {
 protected:
-    // One channel at the channel prompt: its two digits, the frequency and Enter, the mode key
-    // (1 FM ... 5 CW-N); for FM the offset and tone-encode keys and, with tone on, the two keys
-    // of the tone number; then the notes and Enter.
-    void typeChannel(const std::string& digits, const std::string& frequency, const std::string& modeKey,
-                     const std::string& offset, const std::string& toneOn, const std::string& toneNumber,
-                     const std::string& notes) {
-        con.typeText(digits);
-        con.typeText(frequency);
-        con.type({keys::kEnter, modeKey});
-        if (modeKey == "1") {
-            con.type({offset, toneOn});
-            if (toneOn == "1") con.typeText(toneNumber);
-        }
-        con.typeText(notes);
-        con.type(keys::kEnter);
-    }
-    void typeRepeater() { typeChannel("05", "146.94", "1", "2", "1", "08", "club,repeater"); }
     const MemoryChannelRecord& slot(int n) { return prog->st.channelTable[n]; }
 };
 

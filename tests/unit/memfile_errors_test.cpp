@@ -14,7 +14,6 @@
 namespace rp::test {
 namespace {
 
-const std::string kRepeaterLine = "0, ,05,00146940000,4,0,1,08,2,club repeater\r\n";
 const std::string kNotFound = " FILE NOT FOUND ERROR - PRESS ESC KEY TO RESUME ";
 const std::string kWriteError = " WRITE ERROR - PRESS ESC KEY TO RESUME ";
 const std::string kCannotOpen = " CANNOT OPEN FILE - PRESS ESC KEY TO RESUME ";
@@ -84,29 +83,24 @@ TEST_F(MemFileTest, AFileThatCannotBeOpenedIsNeitherReadNorSentAndEndsTheOperati
 }
 
 TEST_F(MemFileTest, AWriteErrorShowsItsMessageThenTheMenuAgainWithTheEditsKept) {
-    writeFile("club.str", fileWith(5, kRepeaterLine));
     ASSERT_EQ(::symlink("/dev/full", "full.str"), 0);
-    scriptLoad("club");
-    ASSERT_EQ(runMenu(), "returned");
     con.type("2");
     typeName("full");
+    typeRepeater();
     con.type("S");
-    con.then([&] { EXPECT_EQ(con.text(13, 1, int(kWriteError.size())), kWriteError); });
+    con.then([&] { expectMessage(con, kWriteError, 12); });
     typeSwallowed(con, kWriteError);
     con.type(keys::kEscape);
     con.then([&] {
         EXPECT_EQ(con.text(13), kBlankLine);
         EXPECT_EQ(con.text(18, 28, 20), "(1) Load Memory File");
-        EXPECT_EQ(prog->st.channelTable[5].notes, "club repeater");
     });
     // The edits go into a new file under another name.
     con.type("2");
     typeName("other");
     con.type("S");
     EXPECT_EQ(runMenu(), "returned");
-    std::string expected;
-    for (int i = 0; i < 30; ++i) expected += i == 5 ? kRepeaterLine : "0, ,,00000,,0,,,,\r\n";  // loaded, so grown
-    EXPECT_EQ(readFile("other.str"), expected);
+    EXPECT_EQ(readFile("other.str"), fileWith(5, kRepeaterLine));
     EXPECT_EQ(prog->st.lastSlot, 30);
 }
 

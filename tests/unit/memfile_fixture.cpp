@@ -66,6 +66,21 @@ void MemFileTest::scriptLoad(const std::string& name) {
     con.type(" ");
 }
 
+void MemFileTest::typeChannel(const std::string& digits, const std::string& frequency,
+                              const std::string& modeKey, const std::string& offset,
+                              const std::string& toneOn, const std::string& toneNumber,
+                              const std::string& notes) {
+    con.typeText(digits);
+    con.typeText(frequency);
+    con.type({keys::kEnter, modeKey});
+    if (modeKey == "1") {
+        con.type({offset, toneOn});
+        if (toneOn == "1") con.typeText(toneNumber);
+    }
+    con.typeText(notes);
+    con.type(keys::kEnter);
+}
+
 void MemFileTest::setInfo(const Info& info) {
     prog->st.status.lastInfoReply = info.text();
     deriveAllFields(prog->st.status);

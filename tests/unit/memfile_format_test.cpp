@@ -5,7 +5,6 @@
 namespace rp::test {
 namespace {
 
-const std::string kRepeaterLine = "0, ,05,00146940000,4,0,1,08,2,club repeater\r\n";
 const std::string kRepeaterWrite = "MW0 0500146940000401082;\r";
 
 MemoryChannelRecord record(std::string channel, std::string frequency, std::string mode,
