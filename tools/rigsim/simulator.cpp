@@ -179,9 +179,10 @@ void Simulator::unplug() {
     hangupAt_.reset();
     pacer_.clear();
     held_.reset();
-    port_.close();
+    // The device name goes first, so whoever sees the line drop finds no device either.
     if (linked_) ::unlink(options_.link.c_str());
     linked_ = false;
+    port_.close();
     if (options_.exitOnHangup) finished_ = true;
 }
 
