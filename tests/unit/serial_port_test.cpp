@@ -153,6 +153,39 @@ TEST(SerialPort, APortWithoutPermissionFailsWithTheReason) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(SerialPort, AnOrdinaryUserCanOpenThePortAgainAfterClosingIt) {
+    Pty pty;
+    // As an ordinary user, exclusive mode left behind by the first open would refuse the second.
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            if (::chown(pty.slavePath.c_str(), 65534, 65534) != 0 || setuid(65534) != 0) _exit(3);
+        }
+        PosixSerialPort port;
+        try {
+            port.open(pty.slavePath, "com1:4800,n,8,2,ds");
+            port.close();
+            port.open(pty.slavePath, kWorking);
+        } catch (PortFailure&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SerialPort, BytesLeftFromAnEarlierOpenAreDropped) {
+    Pty pty;
+    ASSERT_EQ(::write(pty.master, "stale;", 6), 6);
+    usleep(20000);
+    PosixSerialPort port;
+    port.open(pty.slavePath, kWorking);
+    EXPECT_EQ(port.waiting(), 0);
+}
+
 TEST(SerialPort, AHungUpLineIsAFailureNotAnEmptyRead) {
     Pty pty;
     PosixSerialPort port;
