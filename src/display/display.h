@@ -19,6 +19,9 @@ constexpr size_t kReplyLimit = 1024;
 // Draws the fixed parts of the panel (rows 1-13) from the top left corner; the display window
 // is left empty. Leaves the colours black on cyan.
 void DrawRadioPanel(Program& p);
+// A full-screen function gives the screen back: cleared in black, the radio panel and help
+// page 1 drawn afresh.
+void GiveBackStatusDisplay(Program& p);
 
 // One chunk of text from the radio (the receive handler cuts its reads at every ";", so a
 // chunk holds no ";" unless it is exactly ";").

@@ -2,6 +2,7 @@
 // the band mark, the step size brackets, the label, the knob marks, the title bar and the
 // prompt line.
 #include "display/display.h"
+#include "logbook/logbook.h"
 
 namespace rp {
 
@@ -55,6 +56,14 @@ void DrawRadioPanel(Program& p) {
     knobMarks(p, 10, 64);
 
     p.at(13, 1, 0, 3, kBlankLine);
+}
+
+void GiveBackStatusDisplay(Program& p) {
+    p.con.color(0, 0);
+    p.con.locate(1, 1);
+    p.con.clear();
+    DrawRadioPanel(p);
+    ShowHelpPage1(p);
 }
 
 }  // namespace rp

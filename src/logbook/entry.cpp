@@ -115,10 +115,12 @@ void AppendLogbook(Program& p) {
     try {
         appendLines(lines);
     } catch (FileError& e) {
-        // A failing device or disk is told; any other failure (a file that may not be
-        // written) is passed over. The list stays as it is either way, and a later Alt-A
-        // writes it whole again.
-        ShowLogbookFileError(p, e);
+        // A failing device or disk is told, and so is any other failure (a logbook that may
+        // not be written): passing over it would let the operator believe the contacts are
+        // in the file. The list stays as it is, and a later Alt-A writes it whole again.
+        FileError shown = e;
+        if (shown.code != kFileNotFound && !isWriteErrorCode(shown.code)) shown.code = kDeviceIoError;
+        ShowLogbookFileError(p, shown);
     }
 }
 

@@ -119,11 +119,7 @@ void RunListing(Program& p, const EntryList& entries, const ListingKind& kind) {
     freshKey(p);
 
     p.st.abortRequested = false;
-    p.con.color(0, 0);
-    p.con.locate(1, 1);
-    p.con.clear();
-    DrawRadioPanel(p);
-    ShowHelpPage1(p);
+    GiveBackStatusDisplay(p);
 }
 
 }  // namespace

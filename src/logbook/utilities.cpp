@@ -9,14 +9,6 @@ namespace {
 
 constexpr int kDateTimePause = 12000;  // six times the dispatcher's pause after a key
 
-void giveBackStatusDisplay(Program& p) {
-    p.con.locate(1, 1);
-    p.con.color(0, 0);
-    p.con.clear();
-    DrawRadioPanel(p);
-    ShowHelpPage1(p);
-}
-
 }  // namespace
 
 void RunCommandShell(Program& p) {
@@ -27,7 +19,7 @@ void RunCommandShell(Program& p) {
     p.con.print(banner);
     // The radio link stays open and untouched; nothing of the program runs meanwhile.
     const bool started = p.platform.shell.run(p.con, banner);
-    giveBackStatusDisplay(p);
+    GiveBackStatusDisplay(p);
     if (started) return;
     p.clearPromptLine();
     p.at(13, 1, 15, 4, " THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ");

@@ -121,10 +121,15 @@ void PosixSerialPort::open(const std::string& device, const std::string& options
     // has no modem lines, which is fine.
     int lines = TIOCM_RTS | TIOCM_DTR;
     ::ioctl(fd_, TIOCMBIS, &lines);
+    // Whatever was left unread from an earlier run belongs to nobody now.
+    ::tcflush(fd_, TCIFLUSH);
 }
 
 void PosixSerialPort::close() {
     if (fd_ >= 0) {
+        // Exclusive mode outlives the close on some ttys (pseudo-terminals): without this the
+        // next open by an ordinary user would be refused as busy.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

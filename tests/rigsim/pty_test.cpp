@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "info_reply.h"
+#include "motion.h"
 
 namespace {
 
@@ -167,6 +169,19 @@ TEST_F(RigsimProcess, AutoInformationStreamsWhileTuning) {
         EXPECT_GT(rigsim::InfoReplyHz(reply), last);
         last = rigsim::InfoReplyHz(reply);
     }
+}
+
+TEST_F(RigsimProcess, NoiseComesOnceBeforeTheFirstReply) {
+    Start({"--noise", "300", "--noise-seed", "11"});
+    OpenPort(path_);
+    Send("IF;");
+    const std::string noise = rigsim::MakeNoise(300, 11);
+    const int terminators = static_cast<int>(std::count(noise.begin(), noise.end(), ';'));
+    std::string got = ReadReplies(terminators + 1);
+    ASSERT_EQ(got.substr(0, noise.size()), noise);
+    EXPECT_EQ(rigsim::InfoReplyFault(got.substr(noise.size())), "");
+    Send("id;");
+    EXPECT_EQ(ReadReplies(1), "ID007;");
 }
 
 TEST_F(RigsimProcess, HangupAfterClosesTheLine) {

@@ -171,16 +171,23 @@ TEST_F(LogbookTest, AppendCutShortKeepsOnlyWholeLines) {
     EXPECT_EQ(readFile("logbook.lgb"), record(0) + line0 + all);
 }
 
-TEST_F(LogbookTest, AFileThatMayNotBeWrittenIsPassedOverWithoutAMessage) {
+// A logbook that may not be written is told like a failing disk, not passed over: the
+// operator must not believe the contacts are in the file.
+TEST_F(LogbookTest, ALogbookThatMayNotBeWrittenShowsTheWriteError) {
     radioReports(Info{});
     makeEntry("W1AW", "59", "");
     std::filesystem::create_directory("logbook.lgb");
     prog->clearPromptLine();
     const Screen before = screen();
     con.beeps = 0;
-    AppendLogbook(*prog);  // waits for no key
+    con.then([&] {
+        expectText(13, 1, " WRITE ERROR - PRESS ESC KEY TO RESUME ", 15, 4);
+        EXPECT_EQ(con.beeps, 2);
+    });
+    con.type(keys::kEscape);
+    AppendLogbook(*prog);
+    EXPECT_TRUE(con.scriptDone());
     EXPECT_TRUE(screen() == before);
-    EXPECT_EQ(con.beeps, 0);
     EXPECT_EQ(EntryCount(*prog), 1u);
 }
 

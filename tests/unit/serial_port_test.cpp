@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -131,26 +132,63 @@ TEST(SerialPort, OpeningFailsAtOnceWithTheSystemsReason) {
     ::rmdir(dir);
 }
 
+// Runs `body` in a child process as an ordinary user (when the tests run as root, which may
+// open anything), giving it `device` first unless that is empty; its exit status is the
+// result, 0 for success.
+int asOrdinaryUser(const std::string& device, const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            if (!device.empty() && ::chown(device.c_str(), 65534, 65534) != 0) _exit(3);
+            if (setuid(65534) != 0) _exit(3);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST(SerialPort, APortWithoutPermissionFailsWithTheReason) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to open the port as another user";
     Pty pty;
     ASSERT_EQ(::chmod(pty.slavePath.c_str(), 0600), 0);
-    // Root may open anything: try as an ordinary user in a child process.
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+    const int result = asOrdinaryUser("", [&] {
         PosixSerialPort port;
         try {
             port.open(pty.slavePath, kWorking);
         } catch (PortFailure& f) {
-            _exit(f.reason == pty.slavePath + ": Permission denied" ? 0 : 2);
+            return f.reason == pty.slavePath + ": Permission denied" ? 0 : 2;
         }
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 1;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(SerialPort, AnOrdinaryUserCanOpenThePortAgainAfterClosingIt) {
+    Pty pty;
+    // Exclusive mode left behind by the first open would refuse the second.
+    const int result = asOrdinaryUser(pty.slavePath, [&] {
+        PosixSerialPort port;
+        try {
+            port.open(pty.slavePath, "com1:4800,n,8,2,ds");
+            port.close();
+            port.open(pty.slavePath, kWorking);
+        } catch (PortFailure&) {
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(SerialPort, BytesLeftFromAnEarlierOpenAreDropped) {
+    Pty pty;
+    ASSERT_EQ(::write(pty.master, "stale;", 6), 6);
+    usleep(20000);
+    PosixSerialPort port;
+    port.open(pty.slavePath, kWorking);
+    EXPECT_EQ(port.waiting(), 0);
 }
 
 TEST(SerialPort, AHungUpLineIsAFailureNotAnEmptyRead) {

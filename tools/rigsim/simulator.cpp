@@ -187,7 +187,7 @@ void Simulator::unplug() {
     hangupAt_.reset();
     pacer_.clear();
     held_.reset();
-    // The device goes before the line drops, so whoever sees the hang-up finds it gone.
+    // The device name goes first, so whoever sees the line drop finds no device either.
     if (linked_) ::unlink(options_.link.c_str());
     linked_ = false;
     port_.close();

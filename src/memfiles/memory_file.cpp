@@ -1,0 +1,52 @@
+// The ".str" file: its lines, its reader and its writer.
+#include "core/wire.h"
+#include "memfiles/error_trap.h"
+#include "memfiles/memfiles.h"
+
+namespace rp {
+
+std::string FormatMemoryFile(const ChannelTable& table) {
+    std::string out;
+    for (int slot = 0; slot < 30; ++slot) {
+        const MemoryChannelRecord& r = table[slot];
+        // The split and spare digits are always "0", the blank field one blank; the frequency
+        // goes out in hertz, eleven digits for a field of eight.
+        out += "0, ," + r.channel + ",0" + r.frequency + "00," + r.mode + ",0," + r.toneOn + "," +
+               r.toneNumber + "," + r.offset + "," + r.notes + "\r\n";
+    }
+    return out;
+}
+
+void ReadMemoryRecord(FieldReader& reader, MemoryChannelRecord& r) {
+    std::string* fields[] = {&r.splitDigit, &r.blankField, &r.channel, &r.frequency, &r.mode,
+                             &r.spareDigit, &r.toneOn,     &r.toneNumber, &r.offset, &r.notes};
+    for (std::string* f : fields) *f = reader.next().value_or("");
+}
+
+std::string FrequencyFieldOf(const std::string& fileFrequency) {
+    const std::string head = fileFrequency.substr(0, 2);
+    if (head == "00" || head == "01") return fileFrequency.substr(1, 8);
+    return fileFrequency;
+}
+
+std::string MemoryWriteOf(const MemoryChannelRecord& r) {
+    // The fields go out as they were read, with no check of their widths.
+    return wire::memoryWrite(r.splitDigit, r.channel, r.frequency, r.mode, r.spareDigit, r.toneOn,
+                             r.toneNumber, r.offset);
+}
+
+void SaveMemoryFile(Program& p, const std::string& name) {
+    try {
+        // False: the file may not be written; nothing is written and nothing is said.
+        (void)replaceFile(name, FormatMemoryFile(p.st.channelTable));
+    } catch (FileError& e) {
+        ErrorTrap(p, e.code, e.reason);
+    }
+}
+
+std::string LastSlotChannel(const ProgramState& st) {
+    if (st.lastSlot < 0 || st.lastSlot >= kChannelSlots) return "";
+    return st.channelTable[st.lastSlot].channel;
+}
+
+}  // namespace rp
