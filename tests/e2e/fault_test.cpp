@@ -1,7 +1,11 @@
 // Faults of the world around the program: noise on the radio's line, an adapter pulled out in
 // the middle of a dialog, a disk that takes nothing more.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -28,6 +32,82 @@ protected:
         }
         return false;
     }
+
+    // Names in the directory that hold ".tmp": the safe save's temporary files.
+    std::vector<std::string> temporaryFiles(const std::string& where) {
+        std::vector<std::string> found;
+        if (DIR* d = opendir(where.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (std::string(e->d_name).find(".tmp") != std::string::npos) found.push_back(e->d_name);
+            }
+            closedir(d);
+        }
+        return found;
+    }
+
+    // The memory-file editor, started from the menu, with channel 05 entered and the channel
+    // number asked again; the file's name is `name`.
+    void editOneChannel(const std::string& name) {
+        key("f");
+        ASSERT_TRUE(waitRow(19, "(2) Create Memory File"));
+        key("2");
+        ASSERT_TRUE(waitRow(13, "FILENAME  ( .str extension will be appended ) ? "));
+        type(name);
+        key("Enter");
+        ASSERT_TRUE(waitRow(13, " ACCEPT FILENAME    Y/N ?"));
+        key("y");
+        ASSERT_TRUE(waitRow(13, "ENTER MEMORY CHANNEL #"));
+        keys({"0", "5"});
+        ASSERT_TRUE(waitRow(13, "05 ENTER FREQUENCY (use one decimal pt) :"));
+        type("146.94");
+        key("Enter");
+        ASSERT_TRUE(waitRow(13, "MODE:  (1) FM"));
+        key("3");  // LSB: no offset or tone questions
+        ASSERT_TRUE(waitRow(13, " NOTES (70 chars max):  "));
+        type("net");
+        key("Enter");
+        ASSERT_TRUE(waitRow(13, "ENTER MEMORY CHANNEL #"));
+    }
+
+    // Alt-E: a contact with W1AW, report 59, and the note.
+    void logContact(const std::string& note) {
+        key("M-e");
+        ASSERT_TRUE(waitScreen("ENTER CALLSIGN :"));
+        type("W1AW");
+        key("Enter");
+        ASSERT_TRUE(waitScreen("Signal Report (RST):"));
+        type("59");
+        key("Enter");
+        ASSERT_TRUE(waitScreen("NOTES (60 chars max):"));
+        type(note);
+        key("Enter");
+    }
+
+    // A filesystem of `kb` kB at `where`, so small it can be filled; false (and the test is
+    // skipped) where this machine will not mount one.
+    bool smallDisk(const std::string& where, int kb) {
+        if (mkdir(where.c_str(), 0755) != 0) return false;
+        const std::string opts = "size=" + std::to_string(kb) + "k";
+        if (mount("tmpfs", where.c_str(), "tmpfs", 0, opts.c_str()) != 0) return false;
+        mounted = where;
+        return true;
+    }
+    // Writes until the disk takes no more.
+    void fillDisk(const std::string& where) {
+        int fd = open((where + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        std::string block(4096, 'x');
+        for (size_t n = block.size(); n > 0; n /= 2) {
+            while (write(fd, block.data(), n) == static_cast<ssize_t>(n)) {
+            }
+        }
+        close(fd);
+    }
+    void TearDown() override {
+        if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
+        Session::TearDown();
+    }
+    std::string mounted;
 };
 
 TEST_F(Fault, NoiseFromTheRadioIsSurvivedAndTheDisplayCatchesUp) {
@@ -80,15 +160,7 @@ TEST_F(Fault, AFullDiskOnTheLogbookAppendShowsTheWriteErrorAndGoesOn) {
     ASSERT_EQ(symlink("/dev/full", (dir + "/logbook.lgb").c_str()), 0);
     startOnCom1();
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
-    key("M-e");
-    ASSERT_TRUE(waitScreen("ENTER CALLSIGN :"));
-    type("W1AW");
-    key("Enter");
-    ASSERT_TRUE(waitScreen("Signal Report (RST):"));
-    type("59");
-    key("Enter");
-    ASSERT_TRUE(waitScreen("NOTES (60 chars max):"));
-    key("Enter");
+    logContact("");
     key("M-a");
     ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
     key("x");  // only Escape goes on
@@ -100,6 +172,68 @@ TEST_F(Fault, AFullDiskOnTheLogbookAppendShowsTheWriteErrorAndGoesOn) {
     ASSERT_TRUE(waitScreen("W1AW"));
     key("x");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+}
+
+TEST_F(Fault, AFullDiskKeepsTheOldMemoryFileAndOnlyWholeLogbookLines) {
+    const std::string disk = dir + "/d";
+    if (!smallDisk(disk, 64)) GTEST_SKIP() << "cannot mount a small filesystem here";
+    // An old memory file, and a logbook whose last block has room for part of a line only.
+    const std::string oldFile = "0, ,00,01443900,4,0,0,01,0,old\r\n";
+    std::ofstream(disk + "/club.str", std::ios::binary) << oldFile;
+    std::string oldLog;
+    while (oldLog.size() < 4096 - 40) oldLog += "K1ABC,144.390.0,FM,12-20-2026,21:30:05,59,\r\n";
+    oldLog.resize(4096 - 40 - (4096 - 40) % 44);
+    std::ofstream(disk + "/logbook.lgb", std::ios::binary) << oldLog;
+    ASSERT_EQ(symlink("d/logbook.lgb", (dir + "/logbook.lgb").c_str()), 0);
+    fillDisk(disk);
+
+    startOnCom1();
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    editOneChannel("d/club");
+    key("s");
+    ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
+    EXPECT_EQ(readFile(disk + "/club.str"), oldFile);
+    EXPECT_EQ(temporaryFiles(disk), std::vector<std::string>{});
+    key("Escape");
+    ASSERT_TRUE(waitRow(21, "(4) Return"));
+    key("4");
+    ASSERT_TRUE(waitRow(15, "F1:  FREQ SOURCE"));
+
+    logContact("a note long enough to need more than the room left");
+    key("M-a");
+    ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
+    // The disk took part of the line; the part is taken off again.
+    EXPECT_EQ(readFile(disk + "/logbook.lgb"), oldLog);
+    key("Escape");
+    ASSERT_TRUE(waitFor("the prompt line blanked", [&] { return !onScreen("WRITE ERROR"); }));
+}
+
+TEST_F(Fault, ASignalDuringAMemoryFileSaveLeavesNoTemporaryFile) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TearDown();
+        SetUp();
+        startOnCom1();
+        ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+        editOneChannel("club");
+        const int pid = rigpilotPid();
+        ASSERT_GT(pid, 0);
+        // The save key and the signal at once, so that the signal comes while the program saves.
+        run({TMUX_BIN, "-L", socket, "send-keys", "s"});
+        kill(pid, sig);
+        ASSERT_TRUE(waitExit());
+        EXPECT_EQ(exitStatus(), 128 + sig);
+        EXPECT_EQ(temporaryFiles(dir), std::vector<std::string>{});
+        // The file is there whole, or not at all.
+        const std::string saved = readFile(dir + "/club.str");
+        if (!saved.empty()) {
+            size_t lines = 0;
+            for (size_t at = saved.find("\r\n"); at != std::string::npos; at = saved.find("\r\n", at + 2)) ++lines;
+            EXPECT_EQ(lines, 30u);
+        }
+        const std::string stty = readFile(dir + "/stty");
+        EXPECT_NE(stty.find(" icanon"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ inline void check(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 
+// A field that the writers of the memory files and the logbook put down as it is and the field
+// reader gives back as it was: no comma, line end or Ctrl-Z, no blank or quote at the start.
+inline bool writtenAsIs(const std::string& field) {
+    if (!field.empty() && (field[0] == ' ' || field[0] == '"')) return false;
+    return field.find_first_of(",\r\n\x1a") == std::string::npos;
+}
+
 // Makes a fresh directory (in /dev/shm when there is one, so that saving is cheap) the current
 // directory for good; every run empties it first with emptyWorkDir(). Called from the first
 // run, not before: libFuzzer reads its corpus and writes its logs in the directory it was

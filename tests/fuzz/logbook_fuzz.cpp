@@ -12,11 +12,6 @@ namespace {
 using namespace rp;
 using rp::fuzz::check;
 
-bool writable(const std::string& field) {
-    if (!field.empty() && (field[0] == ' ' || field[0] == '"')) return false;
-    return field.find_first_of(",\r\n\x1a") == std::string::npos;
-}
-
 bool sameEntry(const LogbookEntry& a, const LogbookEntry& b) {
     return a.callsign == b.callsign && a.frequency == b.frequency && a.mode == b.mode && a.date == b.date &&
            a.time == b.time && a.report == b.report && a.notes == b.notes;
@@ -32,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string line = LogbookLine(e);
         bool clean = true;
         for (const std::string* f : {&e.callsign, &e.frequency, &e.mode, &e.date, &e.time, &e.report, &e.notes}) {
-            clean = clean && writable(*f);
+            clean = clean && fuzz::writtenAsIs(*f);
         }
         if (!clean) continue;
         const EntryList back = ReadLogbookTable(line);
