@@ -197,6 +197,10 @@ void DrawChannelRow(Program& p, int slot) {
     }
     std::string text = ChannelRowText(r);
     if (text.size() < kRowWidth) text.resize(kRowWidth, ' ');
+    // Fields far longer than their place (a file edited elsewhere) stop at the end of the row
+    // instead of running over the rows below.
+    const size_t room = static_cast<size_t>(kCols - col + 1);
+    if (text.size() > room) text.resize(room);
     p.at(row, col, 11, 0, text);
 }
 

@@ -2,6 +2,7 @@
 // file holds; the records are read into the channel table as the load reads them; and the
 // table saved again reads back as it was wherever its fields are ones the editor can make.
 
+#include "display/display.h"
 #include "fuzz_rig.h"
 #include "memfiles/memfiles.h"
 #include "platform/textfile.h"
@@ -34,14 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramState& st = rig.prog->st;
     st = ProgramState{};
     FieldReader reader(text);
+    rig.con.clear();
+    DrawRadioPanel(*rig.prog);
+    std::string panel;
+    for (int row = 1; row <= 13; ++row) panel += rig.con.text(row);
     int slot = 0;
     while (!reader.atEnd() && slot < kChannelSlots) {
-        MemoryChannelRecord& r = st.channelTable[static_cast<size_t>(slot++)];
+        MemoryChannelRecord& r = st.channelTable[static_cast<size_t>(slot)];
         ReadMemoryRecord(reader, r);
         check(!MemoryWriteOf(r).empty(), "no memory write for a record");
         r.frequency = FrequencyFieldOf(r.frequency);
-        check(ChannelRowText(r).size() < 1024, "a channel row without bound");
+        DrawChannelRow(*rig.prog, slot++);
     }
+    std::string after;
+    for (int row = 1; row <= 13; ++row) after += rig.con.text(row);
+    check(after == panel, "a channel row ran over the panel");
+    check(rig.con.text(24) == std::string(kCols, ' ') && rig.con.text(25) == std::string(kCols, ' '),
+          "a channel row ran below the table");
 
     // Saved and read back.
     fuzz::enterWorkDir();
