@@ -8,7 +8,8 @@
 //
 // usage: pass_latency RIGPILOT PASSES [PAUSE_MS]
 // Prints "startup_ms N", then one line per kind of pass: "changed|unchanged passes N
-// latency_ms_median X latency_ms_max Y bytes_median Z bytes_max W".
+// latency_ms_median X latency_ms_p90 P latency_ms_max Y bytes_median Z bytes_max W" (no
+// latency for passes that write nothing).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -93,7 +94,10 @@ struct Stats {
         std::sort(l.begin(), l.end());
         std::sort(b.begin(), b.end());
         std::printf("%s passes %zu", kind, b.size());
-        if (!l.empty()) std::printf(" latency_ms_median %.2f latency_ms_max %.2f", l[l.size() / 2], l.back());
+        if (!l.empty()) {
+            std::printf(" latency_ms_median %.2f latency_ms_p90 %.2f latency_ms_max %.2f", l[l.size() / 2],
+                        l[l.size() * 9 / 10], l.back());
+        }
         std::printf(" bytes_median %zu bytes_max %zu\n", b[b.size() / 2], b.back());
     }
 };
