@@ -125,14 +125,7 @@ TEST_F(LogbookTest, DiskFailureOnAppendShowsTheWriteErrorAndKeepsTheList) {
     prog->clearPromptLine();
     const Screen before = screen();
     con.beeps = 0;
-    const std::string message = " WRITE ERROR - PRESS ESC KEY TO RESUME ";
-    con.then([&] {
-        expectText(13, 1, message, 15, 4);
-        EXPECT_EQ(con.beeps, 2);
-    });
-    con.type({"x", keys::kEnter, "q"});
-    con.then([&] { expectText(13, 1, message, 15, 4); });
-    con.type(keys::kEscape);
+    scriptMessageUntilEscape(" WRITE ERROR - PRESS ESC KEY TO RESUME ", {"x", keys::kEnter, "q"});
     AppendLogbook(*prog);
     EXPECT_TRUE(con.scriptDone());
     EXPECT_TRUE(screen() == before);  // the status display, the prompt line blank

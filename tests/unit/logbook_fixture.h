@@ -99,6 +99,18 @@ protected:
             EXPECT_EQ(c.blink, blink) << "row " << row << " col " << col + int(i);
         }
     }
+    // Scripts the answer to a red message on the prompt line: it must stand there with its two
+    // beeps, `swallowed` keys change nothing, and Escape goes on.
+    void scriptMessageUntilEscape(const std::string& message, std::initializer_list<std::string> swallowed) {
+        con.then([this, message] {
+            expectText(13, 1, message, 15, 4);
+            EXPECT_EQ(con.beeps, 2);
+        });
+        con.type(swallowed);
+        con.then([this, message] { expectText(13, 1, message, 15, 4); });
+        con.type(keys::kEscape);
+    }
+
     void expectText(int row, int col, const std::string& text, int fg, int bg, bool blink = false) const {
         EXPECT_EQ(con.text(row, col, static_cast<int>(text.size())), text);
         expectColours(row, col, text.size(), fg, bg, blink);

@@ -234,14 +234,7 @@ TEST_F(ListingTest, EachListingReadsTheFileAsItIsNowAndAMissingFileIsTold) {
     prog->clearPromptLine();
     const Screen before = screen();
     con.beeps = 0;
-    const std::string message = " FILE NOT FOUND ERROR - PRESS ESC KEY TO RESUME ";
-    con.then([&] {
-        expectText(13, 1, message, 15, 4);
-        EXPECT_EQ(con.beeps, 2);
-    });
-    con.type({"x", keys::kEnter});
-    con.then([&] { expectText(13, 1, message, 15, 4); });
-    con.type(keys::kEscape);
+    scriptMessageUntilEscape(" FILE NOT FOUND ERROR - PRESS ESC KEY TO RESUME ", {"x", keys::kEnter});
     DisplayLogbook(*prog);
     EXPECT_TRUE(con.scriptDone());
     EXPECT_TRUE(screen() == before);  // nothing of a listing, the prompt line blank

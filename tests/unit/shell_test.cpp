@@ -32,14 +32,8 @@ TEST_F(LogbookTest, ShellGetsACleanScreenWithTheBannerAndGivesBackTheStatusDispl
 
 TEST_F(LogbookTest, ShellThatCannotStartIsToldAndEscapeGivesBackTheStatusDisplay) {
     shell.starts = false;
-    const std::string message = " THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ";
-    con.then([&] {
-        expectText(13, 1, message, 15, 4);
-        EXPECT_EQ(con.beeps, 2);
-    });
-    con.type({"x", keys::kEnter});
-    con.then([&] { expectText(13, 1, message, 15, 4); });
-    con.type(keys::kEscape);
+    scriptMessageUntilEscape(" THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ",
+                             {"x", keys::kEnter});
     RunCommandShell(*prog);
     EXPECT_TRUE(con.scriptDone());
     EXPECT_TRUE(showsStatusDisplay(true));
