@@ -1,13 +1,32 @@
 // rigpilot: station control of the TS-790A from the keyboard.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/cli.h"
 #include "core/program.h"
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
 
-int main() {
+namespace {
+
+// A path from the command line, else from the environment, else the default.
+std::string devicePath(const std::optional<std::string>& given, const char* variable, const std::string& fallback) {
+    if (given) return *given;
+    if (const char* v = std::getenv(variable); v && *v) return v;
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     using namespace rp;
+    cli::ProgramOptions start;
+    if (auto status = cli::dispatch({argv + 1, argv + argc}, cli::commands(), start, stdout, stderr)) {
+        return *status;
+    }
+
     PosixSerialPort port;
     SystemClock clock;
     CommandShell shell;
@@ -15,8 +34,8 @@ int main() {
     try {
         CursesConsole console;
         Platform platform{console, port, clock, shell};
-        if (const char* c1 = std::getenv("RIGPILOT_COM1"); c1 && *c1) platform.com1 = c1;
-        if (const char* c2 = std::getenv("RIGPILOT_COM2"); c2 && *c2) platform.com2 = c2;
+        platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
+        platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
         Program program(platform);
         status = program.run();
     } catch (Terminated& t) {

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
@@ -71,6 +72,7 @@ CursesConsole::CursesConsole() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         throw ConsoleUnavailable{"standard input and output must be a terminal"};
     }
+    checkTerminalType();
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (::tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gHaveSavedTermios = true;
     ::setenv("ESCDELAY", "25", 0);

@@ -13,6 +13,10 @@ struct ConsoleUnavailable {
     std::string what;
 };
 
+// Throws ConsoleUnavailable, naming TERM and the terminals that work, when the terminal's
+// description is missing or cannot address the cursor.
+void checkTerminalType();
+
 class CursesConsole : public Console {
 public:
     CursesConsole();

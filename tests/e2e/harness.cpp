@@ -64,6 +64,49 @@ std::string run(const std::vector<std::string>& argv, int* status) {
     return out;
 }
 
+Ran runCommand(const std::vector<std::string>& argv, const std::string& cwd,
+               const std::vector<std::string>& extraEnv) {
+    Ran ran;
+    char errPath[] = "/tmp/rigpilot-e2e-stderr-XXXXXX";
+    int errFd = mkstemp(errPath);
+    if (errFd < 0) return ran;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return ran;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        dup2(errFd, 2);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) dup2(devnull, 0);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        for (const auto& e : extraEnv) {
+            const auto eq = e.find('=');
+            if (eq == std::string::npos) {
+                unsetenv(e.c_str());
+            } else {
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+        }
+        auto args = cArgs(argv);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) ran.out.append(buf, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ran.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    close(errFd);
+    ran.err = readFile(errPath);
+    unlink(errPath);
+    return ran;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -99,7 +142,10 @@ std::vector<std::string> Session::tmux(const std::vector<std::string>& args) {
     return lines;
 }
 
-void Session::start(const std::vector<std::string>& simOptions, const std::string& env) {
+std::string Session::quote(const std::string& s) { return shellQuote(s); }
+
+void Session::start(const std::vector<std::string>& simOptions, const std::string& env,
+                    const std::string& args) {
     std::vector<std::string> argv = {RIGSIM_BIN, "--link", dir + "/com1", "--log", dir + "/sim.log",
                                      "--raw-log", dir + "/raw.log"};
     argv.insert(argv.end(), simOptions.begin(), simOptions.end());
@@ -119,7 +165,7 @@ void Session::start(const std::vector<std::string>& simOptions, const std::strin
     }));
     const std::string command = "cd " + shellQuote(dir) +
                                 " && env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 RIGPILOT_COM1=" +
-                                shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN +
+                                shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN + " " + args +
                                 "; echo $? > " + shellQuote(dir + "/exit.tmp") + "; stty -a > " +
                                 shellQuote(dir + "/stty") + "; mv " + shellQuote(dir + "/exit.tmp") +
                                 " " + shellQuote(dir + "/exit") + "; sleep 600";

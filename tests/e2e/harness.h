@@ -16,6 +16,18 @@ inline const std::string kStartupBytes = "AI1;fn0;dc0;if;to;fn0;";
 
 // Runs a command without a shell; returns its standard output.
 std::string run(const std::vector<std::string>& argv, int* status = nullptr);
+
+// What a command run without a terminal gave: its two streams and its exit status (-1 when a
+// signal ended it).
+struct Ran {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+// Runs a command without a shell in `cwd` (empty: here), with `extraEnv` ("NAME=value", or
+// "NAME" alone to remove it) and standard input from /dev/null.
+Ran runCommand(const std::vector<std::string>& argv, const std::string& cwd = "",
+               const std::vector<std::string>& extraEnv = {});
 std::string readFile(const std::string& path);
 
 class Session : public ::testing::Test {
@@ -23,8 +35,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts rigsim (with extra options) and rigpilot in tmux; waits for the port question.
-    void start(const std::vector<std::string>& simOptions = {}, const std::string& env = "");
+    // Starts rigsim (with extra options) and rigpilot in tmux (with `env` assignments before it
+    // and `args` after it, as shell words); waits for the port question.
+    void start(const std::vector<std::string>& simOptions = {}, const std::string& env = "",
+               const std::string& args = "");
     // Starts, answers "1" and waits until the radio has been greeted and the panel drawn.
     void startOnCom1(const std::vector<std::string>& simOptions = {});
 
@@ -61,8 +75,9 @@ protected:
     std::string socket;   // tmux -L name
     int simPid = -1;
 
-private:
+    // Runs tmux with this test's private server; returns its output lines.
     std::vector<std::string> tmux(const std::vector<std::string>& args);
+    static std::string quote(const std::string& s);
 };
 
 }  // namespace e2e

@@ -1,0 +1,205 @@
+#include "app/cli.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace rp::cli {
+
+namespace {
+
+const Option kHelpOption{"help", 'h', nullptr, false, "show this help and exit"};
+
+std::string optionLabel(const Option& o) {
+    std::string label = o.shortName ? std::string("-") + o.shortName + ", " : "    ";
+    label += "--";
+    label += o.longName;
+    if (o.argName) label += o.optionalArg ? std::string("[=") + o.argName + "]" : std::string(" ") + o.argName;
+    return label;
+}
+
+// Two columns: a label and its help, the help on a line of its own when the label is long.
+void appendRow(std::string& out, const std::string& label, const std::string& help) {
+    constexpr size_t kColumn = 28;
+    out += "  " + label;
+    if (label.size() + 2 < kColumn - 1) {
+        out += std::string(kColumn - 2 - label.size(), ' ');
+    } else {
+        out += "\n" + std::string(kColumn, ' ');
+    }
+    out += help + "\n";
+}
+
+void appendOptions(std::string& out, const std::vector<Option>& options) {
+    for (const Option& o : options) appendRow(out, optionLabel(o), o.help);
+}
+
+std::string commandUsage(const Command& c) {
+    std::string u = std::string("Usage: rigpilot ") + c.name;
+    if (*c.synopsis) u += std::string(" ") + c.synopsis;
+    return u;
+}
+
+}  // namespace
+
+std::string Parsed::value(const std::string& name, const std::string& fallback) const {
+    auto it = options.find(name);
+    return it != options.end() && it->second ? *it->second : fallback;
+}
+
+std::optional<Parsed> parse(const std::string& prog, const std::string& usage,
+                            const std::vector<Option>& options, const std::vector<std::string>& args,
+                            std::FILE* err) {
+    // getopt_long wants argv as C strings it may reorder: work on copies.
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.push_back(prog);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::string shorts = ":";
+    std::vector<option> longs;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const Option& o = options[i];
+        const int has = !o.argName ? no_argument : o.optionalArg ? optional_argument : required_argument;
+        longs.push_back({o.longName, has, nullptr, 256 + static_cast<int>(i)});
+        if (o.shortName) {
+            shorts += o.shortName;
+            if (o.argName && !o.optionalArg) shorts += ':';
+        }
+    }
+    longs.push_back({nullptr, 0, nullptr, 0});
+
+    auto fail = [&](const std::string& what) {
+        std::fprintf(err, "%s: %s\n%s\n", prog.c_str(), what.c_str(), usage.c_str());
+        return std::nullopt;
+    };
+    auto offending = [&]() {
+        std::string w = optind > 0 && optind <= static_cast<int>(words.size()) ? argv[optind - 1] : "";
+        return w.substr(0, w.find('='));
+    };
+
+    Parsed parsed;
+    const int argc = static_cast<int>(words.size());
+    opterr = 0;
+    optind = 0;  // start afresh, also after an earlier parse
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr);
+        if (c == -1) break;
+        if (c == '?') {
+            if (optopt >= 256) return fail("option '" + offending() + "' takes no argument");
+            if (optopt != 0) return fail(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            return fail("unknown option '" + offending() + "'");
+        }
+        if (c == ':') {
+            if (optopt >= 256 || optopt == 0) return fail("option '" + offending() + "' needs an argument");
+            return fail(std::string("option '-") + static_cast<char>(optopt) + "' needs an argument");
+        }
+        const Option* o = nullptr;
+        if (c >= 256) {
+            o = &options[static_cast<size_t>(c - 256)];
+        } else {
+            auto it = std::find_if(options.begin(), options.end(), [c](const Option& x) { return x.shortName == c; });
+            if (it == options.end()) return fail(std::string("unknown option '-") + static_cast<char>(c) + "'");
+            o = &*it;
+        }
+        parsed.options[o->longName] = optarg ? std::optional<std::string>(optarg) : std::nullopt;
+    }
+    for (int i = optind; i < argc; ++i) parsed.operands.push_back(argv[i]);
+    return parsed;
+}
+
+const std::vector<Option>& programOptions() {
+    static const std::vector<Option> kOptions = {
+        {"com1", 0, "PATH", false, "the device of COM1 (over RIGPILOT_COM1; default /dev/ttyS0)"},
+        {"com2", 0, "PATH", false, "the device of COM2 (over RIGPILOT_COM2; default /dev/ttyS1)"},
+        kHelpOption,
+        {"version", 'V', nullptr, false, "show the version and exit"},
+    };
+    return kOptions;
+}
+
+std::string usageLine() {
+    return "Usage: rigpilot [OPTIONS] | rigpilot COMMAND [ARGUMENTS]   ('rigpilot --help' lists them)";
+}
+
+std::string versionText() { return std::string("rigpilot ") + RIGPILOT_VERSION + "\n"; }
+
+std::string helpText(const std::vector<Command>& table) {
+    std::string out =
+        "Usage: rigpilot [OPTIONS]\n"
+        "       rigpilot COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Station control of the Kenwood TS-790A from the keyboard, full screen in this terminal\n"
+        "(80 x 25). The radio is on COM1 or COM2, chosen at the port question.\n"
+        "\n"
+        "Options:\n";
+    appendOptions(out, programOptions());
+    if (!table.empty()) {
+        out += "\nCommands, which run without the screen ('rigpilot COMMAND --help' tells more):\n";
+        for (const Command& c : table) {
+            appendRow(out, std::string(c.name) + (*c.synopsis ? std::string(" ") + c.synopsis : ""), c.summary);
+        }
+    }
+    out += "\nExit status: 0 done, 1 failed, 2 a mistake on the command line.\n";
+    return out;
+}
+
+std::string commandHelp(const Command& c) {
+    std::string out = commandUsage(c) + "\n\n" + c.summary + "\n\nOptions:\n";
+    appendOptions(out, c.options);
+    appendOptions(out, {kHelpOption});
+    return out;
+}
+
+std::optional<int> dispatch(const std::vector<std::string>& args, const std::vector<Command>& table,
+                            ProgramOptions& start, std::FILE* out, std::FILE* err) {
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+        auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return args[0] == c.name; });
+        if (it == table.end()) {
+            std::fprintf(err, "rigpilot: unknown command '%s'\n%s\n", args[0].c_str(), usageLine().c_str());
+            return kExitUsage;
+        }
+        const Command& c = *it;
+        const std::string prog = std::string("rigpilot ") + c.name;
+        std::vector<Option> options = c.options;
+        options.push_back(kHelpOption);
+        auto parsed = parse(prog, commandUsage(c), options, {args.begin() + 1, args.end()}, err);
+        if (!parsed) return kExitUsage;
+        if (parsed->has("help")) {
+            std::fputs(commandHelp(c).c_str(), out);
+            return kExitOk;
+        }
+        const size_t n = parsed->operands.size();
+        if (n < c.minOperands || n > c.maxOperands) {
+            const char* what = n < c.minOperands ? "too few arguments" : "too many arguments";
+            std::fprintf(err, "%s: %s\n%s\n", prog.c_str(), what, commandUsage(c).c_str());
+            return kExitUsage;
+        }
+        return c.run(*parsed, out, err);
+    }
+
+    auto parsed = parse("rigpilot", usageLine(), programOptions(), args, err);
+    if (!parsed) return kExitUsage;
+    if (parsed->has("help")) {
+        std::fputs(helpText(table).c_str(), out);
+        return kExitOk;
+    }
+    if (parsed->has("version")) {
+        std::fputs(versionText().c_str(), out);
+        return kExitOk;
+    }
+    if (!parsed->operands.empty()) {
+        std::fprintf(err, "rigpilot: unexpected argument '%s'\n%s\n", parsed->operands[0].c_str(),
+                     usageLine().c_str());
+        return kExitUsage;
+    }
+    if (parsed->has("com1")) start.com1 = parsed->value("com1");
+    if (parsed->has("com2")) start.com2 = parsed->value("com2");
+    return std::nullopt;
+}
+
+}  // namespace rp::cli

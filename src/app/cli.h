@@ -1,0 +1,79 @@
+// The command line: options of the full-screen program and the subcommands that run without
+// a terminal (rigpilot NAME ...). Options are read with getopt_long, so they take the forms
+// people expect: --com1 PATH, --com1=PATH, -h, and "--" ending the options.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rp::cli {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// One option: its long name, an optional short letter, and its argument.
+struct Option {
+    const char* longName;
+    char shortName;        // 0: none
+    const char* argName;   // nullptr: takes no argument
+    bool optionalArg;      // the argument may be left out (given only as --name=ARG)
+    const char* help;
+};
+
+// What a command line held: the options given (the last one wins) and the other words.
+struct Parsed {
+    std::map<std::string, std::optional<std::string>> options;
+    std::vector<std::string> operands;
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    // The option's argument, or `fallback` where it was not given or given without one.
+    std::string value(const std::string& name, const std::string& fallback = "") const;
+};
+
+// A subcommand: a row of the table and the function that does the work. `run` gets the
+// parsed words and the two streams; it returns kExitOk or kExitFailure.
+struct Command {
+    const char* name;
+    const char* synopsis;  // the arguments as the usage shows them
+    const char* summary;   // one line for --help
+    std::vector<Option> options;
+    size_t minOperands;
+    size_t maxOperands;
+    int (*run)(const Parsed& args, std::FILE* out, std::FILE* err);
+};
+
+// The subcommands of the program.
+const std::vector<Command>& commands();
+
+// The options of the full-screen program.
+const std::vector<Option>& programOptions();
+
+// Reads `args` (the words after the program or command name) against `options`. A mistake is
+// reported on `err` as "PROG: ..." with the usage line, and gives nothing.
+std::optional<Parsed> parse(const std::string& prog, const std::string& usageLine,
+                            const std::vector<Option>& options, const std::vector<std::string>& args,
+                            std::FILE* err);
+
+// The usage text of --help, and the one-line reminder after a mistake.
+std::string helpText(const std::vector<Command>& table);
+std::string usageLine();
+std::string commandHelp(const Command& c);
+std::string versionText();
+
+// The options that change how the full-screen program starts.
+struct ProgramOptions {
+    std::optional<std::string> com1;
+    std::optional<std::string> com2;
+};
+
+// Decides what the command line asks for. Help, version, a subcommand and every mistake are
+// dealt with here and give an exit status; otherwise `start` is filled in for the full-screen
+// program and nothing is returned.
+std::optional<int> dispatch(const std::vector<std::string>& args, const std::vector<Command>& table,
+                            ProgramOptions& start, std::FILE* out, std::FILE* err);
+
+}  // namespace rp::cli

@@ -1,0 +1,120 @@
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace rp::cli;
+
+// A stream that collects what is written to it.
+class Capture {
+public:
+    Capture() : file_(open_memstream(&buf_, &size_)) {}
+    ~Capture() {
+        std::fclose(file_);
+        std::free(buf_);
+    }
+    std::FILE* file() { return file_; }
+    std::string text() {
+        std::fflush(file_);
+        return std::string(buf_, size_);
+    }
+
+private:
+    char* buf_ = nullptr;
+    size_t size_ = 0;
+    std::FILE* file_;
+};
+
+Parsed gLastRun;
+int record(const Parsed& p, std::FILE* out, std::FILE*) {
+    gLastRun = p;
+    std::fputs("ran\n", out);
+    return p.has("fail") ? kExitFailure : kExitOk;
+}
+
+const std::vector<Command> kTable = {
+    {"export-thing", "[--loud] [--as NAME] [FILE]", "writes a thing",
+     {{"loud", 0, nullptr, false, "say more"}, {"as", 0, "NAME", false, "the name"}, {"fail", 0, nullptr, false, "fail"}},
+     0, 1, record},
+    {"import-thing", "CSV NAME", "reads a thing", {}, 2, 2, record},
+};
+
+struct Outcome {
+    std::optional<int> status;
+    std::string out, err;
+    ProgramOptions start;
+};
+
+Outcome dispatchWords(const std::vector<std::string>& words) {
+    Capture out, err;
+    Outcome o;
+    o.status = dispatch(words, kTable, o.start, out.file(), err.file());
+    o.out = out.text();
+    o.err = err.text();
+    return o;
+}
+
+TEST(CommandLineFrame, SubcommandsGetTheirOptionsAndOperandsInAnyOrder) {
+    gLastRun = {};
+    auto o = dispatchWords({"export-thing", "log.lgb", "--as=x", "--loud"});
+    EXPECT_EQ(o.status, kExitOk);
+    EXPECT_EQ(o.out, "ran\n");
+    EXPECT_EQ(gLastRun.operands, std::vector<std::string>{"log.lgb"});
+    EXPECT_EQ(gLastRun.value("as"), "x");
+    EXPECT_TRUE(gLastRun.has("loud"));
+
+    o = dispatchWords({"export-thing", "--as", "y", "--", "--not-an-option"});
+    EXPECT_EQ(o.status, kExitOk);
+    EXPECT_EQ(gLastRun.value("as"), "y");
+    EXPECT_EQ(gLastRun.operands, std::vector<std::string>{"--not-an-option"});
+
+    EXPECT_EQ(dispatchWords({"export-thing", "--fail"}).status, kExitFailure);
+}
+
+TEST(CommandLineFrame, SubcommandMistakesAreUsageErrors) {
+    const struct {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{"import-thing", "a.csv"}, "rigpilot import-thing: too few arguments\nUsage: rigpilot import-thing CSV NAME\n"},
+        {{"import-thing", "a", "b", "c"}, "rigpilot import-thing: too many arguments\nUsage: rigpilot import-thing CSV NAME\n"},
+        {{"export-thing", "--as"}, "rigpilot export-thing: option '--as' needs an argument\n"
+                                   "Usage: rigpilot export-thing [--loud] [--as NAME] [FILE]\n"},
+        {{"export-thing", "--quiet"}, "rigpilot export-thing: unknown option '--quiet'\n"
+                                      "Usage: rigpilot export-thing [--loud] [--as NAME] [FILE]\n"},
+    };
+    for (const auto& c : cases) {
+        auto o = dispatchWords(c.words);
+        EXPECT_EQ(o.status, kExitUsage) << c.err;
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST(CommandLineFrame, HelpListsEveryOptionAndCommand) {
+    auto o = dispatchWords({"--help"});
+    EXPECT_EQ(o.status, kExitOk);
+    for (const Option& opt : programOptions()) EXPECT_NE(o.out.find(std::string("--") + opt.longName), std::string::npos);
+    EXPECT_NE(o.out.find("export-thing [--loud] [--as NAME] [FILE]"), std::string::npos);
+    EXPECT_NE(o.out.find("import-thing CSV NAME"), std::string::npos);
+
+    o = dispatchWords({"import-thing", "--help"});
+    EXPECT_EQ(o.status, kExitOk);
+    EXPECT_EQ(o.out.rfind("Usage: rigpilot import-thing CSV NAME\n\nreads a thing\n", 0), 0u) << o.out;
+}
+
+TEST(CommandLineFrame, PortPathsGoToTheFullScreenProgram) {
+    auto o = dispatchWords({"--com1", "/dev/ttyUSB0", "--com2=/dev/ttyUSB1"});
+    EXPECT_FALSE(o.status.has_value());
+    EXPECT_EQ(o.start.com1, std::optional<std::string>("/dev/ttyUSB0"));
+    EXPECT_EQ(o.start.com2, std::optional<std::string>("/dev/ttyUSB1"));
+    o = dispatchWords({});
+    EXPECT_FALSE(o.status.has_value());
+    EXPECT_FALSE(o.start.com1.has_value());
+}
+
+}  // namespace
