@@ -35,7 +35,8 @@ struct Parsed {
 };
 
 // A subcommand: a row of the table and the function that does the work. `run` gets the
-// parsed words and the two streams; it returns kExitOk or kExitFailure.
+// parsed words and the two streams; it returns kExitOk, kExitFailure, or kExitUsage for an
+// argument it cannot take.
 struct Command {
     const char* name;
     const char* synopsis;  // the arguments as the usage shows them

@@ -1,10 +1,67 @@
 // The subcommands: one row each, with the function that does the work.
 #include "app/cli.h"
 
+#include <ctime>
+
+#include "exchange/adif.h"
+#include "logbook/logbook_entry.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
 namespace rp::cli {
+
+namespace {
+
+// Printable ASCII, as ADIF holds it.
+bool printableAscii(const std::string& s) {
+    for (unsigned char c : s) {
+        if (c < 33 || c > 126) return false;
+    }
+    return !s.empty();
+}
+
+const char* const kExportAdifSynopsis = "[--utc] [--my-call CALL] [LOGBOOK]";
+
+int ExportAdif(const Parsed& args, std::FILE* out, std::FILE* err) {
+    const char* prog = "rigpilot export-adif";
+    adif::ExportOptions options;
+    options.sourceName = args.operands.empty() ? kLogbookFile : args.operands[0];
+    options.clockKeepsUtc = args.has("utc");
+    options.myCall = args.value("my-call");
+    if (args.has("my-call") && !printableAscii(options.myCall)) {
+        std::fprintf(err, "%s: the callsign of --my-call must be printable ASCII without blanks\nUsage: %s %s\n",
+                     prog, prog, kExportAdifSynopsis);
+        return kExitUsage;
+    }
+    options.created = std::time(nullptr);
+    std::string text;
+    try {
+        text = readFileBytes(options.sourceName);
+    } catch (const FileError& e) {
+        std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
+        return kExitFailure;
+    }
+    const adif::ExportResult result = adif::ExportLogbook(text, options);
+    for (const adif::Report& r : result.reports) {
+        std::fprintf(err, "%s: %s:%zu: %s\n", prog, options.sourceName.c_str(), r.line, r.text.c_str());
+    }
+    std::fputs(result.adi.c_str(), out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "%s: the ADIF could not be written to the standard output\n", prog);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> kCommands = {
+        {"export-adif", kExportAdifSynopsis,
+         "writes the logbook (default logbook.lgb) as ADIF 3.1 (.adi) on the standard output",
+         {{"utc", 0, nullptr, false, "the logbook's dates and times are UTC (the clock keeps UTC)"},
+          {"my-call", 0, "CALL", false, "this station's callsign, written to every contact"}},
+         0, 1, ExportAdif},
     };
     return kCommands;
 }

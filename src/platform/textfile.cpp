@@ -88,8 +88,16 @@ void FieldReader::skipLineEnd() {
     if (pos_ < end_ && data_[pos_] == '\r') {
         ++pos_;
         if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
+        ++line_;
     } else if (pos_ < end_ && data_[pos_] == '\n') {
         ++pos_;
+        ++line_;
+    }
+}
+
+void FieldReader::countLineEnds(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        if (data_[i] == '\n' || (data_[i] == '\r' && (i + 1 >= to || data_[i + 1] != '\n'))) ++line_;
     }
 }
 
@@ -97,11 +105,16 @@ std::optional<std::string> FieldReader::next() {
     if (atEnd()) return std::nullopt;
     while (pos_ < end_ && data_[pos_] == ' ') ++pos_;
     std::string field;
+    unclosedQuote_ = false;
     if (pos_ < end_ && data_[pos_] == '"') {
         ++pos_;
         size_t close = data_.find('"', pos_);
-        if (close == std::string::npos || close > end_) close = end_;
+        if (close == std::string::npos || close > end_) {
+            close = end_;
+            unclosedQuote_ = true;
+        }
         field = data_.substr(pos_, close - pos_);
+        countLineEnds(pos_, close);
         pos_ = close < end_ ? close + 1 : end_;
         // Anything between the closing quote and the end of the field is dropped.
         while (pos_ < end_ && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
@@ -110,9 +123,11 @@ std::optional<std::string> FieldReader::next() {
         while (pos_ < end_ && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
         field = data_.substr(start, pos_ - start);
     }
+    endedLine_ = true;
     if (pos_ < end_) {
         if (data_[pos_] == ',') {
             ++pos_;
+            endedLine_ = false;
         } else {
             skipLineEnd();
         }

@@ -22,12 +22,23 @@ public:
     bool atEnd() const { return pos_ >= end_; }
     // The next field; nothing when the data have ended.
     std::optional<std::string> next();
+    // The line, counted from 1, at which the next field starts (line ends inside a quoted
+    // field count too).
+    size_t line() const { return line_; }
+    // Whether the last field ended its line: a line end or the end of the data came after it.
+    bool endedLine() const { return endedLine_; }
+    // Whether the last field began with a double quote that no other closed.
+    bool unclosedQuote() const { return unclosedQuote_; }
 
 private:
     void skipLineEnd();
+    void countLineEnds(size_t from, size_t to);
     std::string data_;
     size_t pos_ = 0;
     size_t end_ = 0;
+    size_t line_ = 1;
+    bool endedLine_ = false;
+    bool unclosedQuote_ = false;
 };
 
 // Replaces the file at `path` by `data` without ever destroying the old one: the data go to a

@@ -196,6 +196,19 @@ void Session::type(const std::string& text) {
     }
 }
 
+void Session::enterContact(const std::string& call, const std::string& report, const std::string& note) {
+    key("M-e");
+    ASSERT_TRUE(waitRow(13, " ENTER CALLSIGN : "));
+    type(call);
+    key("Enter");
+    ASSERT_TRUE(waitRow(13, " Signal Report (RST): "));
+    type(report);
+    key("Enter");
+    ASSERT_TRUE(waitRow(13, " NOTES (60 chars max): "));
+    type(note);
+    key("Enter");
+}
+
 std::vector<std::string> Session::screen() {
     auto lines = tmux({"capture-pane", "-p"});
     lines.resize(25);

@@ -4,21 +4,7 @@
 namespace e2e {
 namespace {
 
-class Logbook : public Session {
-protected:
-    void enterContact(const std::string& call, const std::string& report, const std::string& note) {
-        key("M-e");
-        ASSERT_TRUE(waitRow(13, " ENTER CALLSIGN : "));
-        type(call);
-        key("Enter");
-        ASSERT_TRUE(waitRow(13, " Signal Report (RST): "));
-        type(report);
-        key("Enter");
-        ASSERT_TRUE(waitRow(13, " NOTES (60 chars max): "));
-        type(note);
-        key("Enter");
-    }
-};
+class Logbook : public Session {};
 
 TEST_F(Logbook, EntryAppendAndBothListings) {
     startOnCom1();
