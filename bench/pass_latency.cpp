@@ -7,7 +7,7 @@
 // painting, ncurses and the write to the terminal. The bytes of each update are counted too.
 //
 // usage: pass_latency RIGPILOT PASSES [PAUSE_MS]
-// Prints "startup_ms N", then one line per kind of pass: "changed|unchanged passes N
+// Prints "startup_ms N", "probe_ms N", then one line per kind of pass: "changed|unchanged passes N
 // latency_ms_median X latency_ms_p90 P latency_ms_max Y bytes_median Z bytes_max W" (no
 // latency for passes that write nothing).
 #include <fcntl.h>
@@ -150,9 +150,14 @@ int main(int argc, char** argv) {
     std::printf("startup_ms %.1f\n", question - launch);
     std::fflush(stdout);
 
+    const double answered = nowMs();
     writeAll(term, "1");
     std::string heard;
-    if (readUntil(radio, heard, "to;fn0;", 10000) == 0) die("no greeting from rigpilot");
+    // The port question answered to the first byte of the greeting: the probe of the port
+    // (256 counting steps of 100 us, 25.6 ms), drawing the panel and opening the port again.
+    const double greeted = readUntil(radio, heard, "A", 10000);
+    if (greeted == 0 || readUntil(radio, heard, "to;fn0;", 10000) == 0) die("no greeting from rigpilot");
+    std::printf("probe_ms %.1f\n", greeted - answered);
     const std::string freqs[2] = {"00144390000", "00431250000"};
     writeAll(radio, infoReply(freqs[0]) + ";");
     readFor(term, screen, 500);

@@ -34,9 +34,8 @@ void Program::pause(int steps) {
         serve();
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) return;
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         con.flush();
-        con.waitForInput(linkFdToWatch(), static_cast<int>(ms), false);
+        con.waitForInput(linkFdToWatch(), std::chrono::ceil<std::chrono::microseconds>(left), false);
     }
 }
 
@@ -46,8 +45,17 @@ std::string Program::waitKey() {
         std::string key = con.inkey();
         if (!key.empty()) return key;
         con.flush();
-        con.waitForInput(linkFdToWatch(), -1, true);
+        con.waitForInput(linkFdToWatch(), kNoTimeLimit, true);
     }
+}
+
+void Program::beepTwice() {
+    // 2000 counting steps: 200 ms.
+    constexpr int kBetweenBeeps = 2000;
+    con.flush();
+    con.beep();
+    pause(kBetweenBeeps);
+    con.beep();
 }
 
 void Program::discardTypeAhead() {

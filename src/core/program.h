@@ -90,6 +90,10 @@ public:
     void pause(int steps);
     // Reads keys without waiting until one comes, serving the receive event meanwhile.
     std::string waitKey();
+    // Beeps twice so that two beeps are heard: the screen is brought up to date first, and the
+    // second beep follows the first after a short pause (a terminal sounds two bells sent back
+    // to back as one).
+    void beepTwice();
     // Reads keys without waiting until a read gives nothing.
     void discardTypeAhead();
     // A typed line with echo in the colours in force, ended by Enter (at most `max`

@@ -1,9 +1,4 @@
 // The logbook entry dialog and the append to the logbook file.
-#include <algorithm>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "logbook/logbook.h"
 #include "memfiles/error_trap.h"
 #include "platform/textfile.h"
@@ -49,39 +44,6 @@ std::string askNotes(Program& p) {
     return notes;
 }
 
-off_t fileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
-
-// Appends `lines` (whole CR LF lines) to the logbook. When the writing fails part-way, the
-// lines that reached the file whole stay and a line cut short is taken off again, so that
-// every line of the file still holds its seven fields; then the failure goes on up.
-void appendLines(const std::string& lines) {
-    // An empty append first creates a missing file and takes off an end-of-file Ctrl-Z, so
-    // that the size afterwards is where the new lines begin.
-    appendFile(kLogbookFile, "");
-    const off_t start = fileSize(kLogbookFile);
-    try {
-        appendFile(kLogbookFile, lines);
-    } catch (FileError&) {
-        const off_t now = fileSize(kLogbookFile);
-        if (start >= 0 && now > start) {
-            const size_t written = std::min(static_cast<size_t>(now - start), lines.size());
-            size_t whole = 0;
-            if (written >= 2) {
-                const size_t lastEnd = lines.rfind("\r\n", written - 2);
-                if (lastEnd != std::string::npos) whole = lastEnd + 2;
-            }
-            if (whole < written) {
-                int ignored = ::truncate(kLogbookFile.c_str(), start + static_cast<off_t>(whole));
-                (void)ignored;
-            }
-        }
-        throw;
-    }
-}
-
 }  // namespace
 
 std::string LogbookModeName(const std::string& modeDigit) {
@@ -113,13 +75,14 @@ void AppendLogbook(Program& p) {
     std::string lines;
     for (const LogbookEntry& e : p.st.entryList) lines += LogbookLine(e);
     try {
-        appendLines(lines);
+        appendFile(kLogbookFile, lines);
     } catch (FileError& e) {
-        // A failing device or disk is told, and so is any other failure (a logbook that may
-        // not be written): passing over it would let the operator believe the contacts are
-        // in the file. The list stays as it is, and a later Alt-A writes it whole again.
+        // Every failure is told as the write error it is, also a logbook that may not be
+        // written or a directory that has gone: passing over it would let the operator
+        // believe the contacts are in the file. The list stays as it is, and a later Alt-A
+        // writes it whole again.
         FileError shown = e;
-        if (shown.code != kFileNotFound && !isWriteErrorCode(shown.code)) shown.code = kDeviceIoError;
+        if (!isWriteErrorCode(shown.code)) shown.code = kDeviceIoError;
         ShowLogbookFileError(p, shown);
     }
 }

@@ -114,7 +114,11 @@ void RunListing(Program& p, const EntryList& entries, const ListingKind& kind) {
     }
     p.con.color(15, 3);
     p.con.locate(2, 20);
-    for (int i = 0; i < kind.closingBeeps; ++i) p.con.beep();
+    if (kind.closingBeeps == 2) {
+        p.beepTwice();
+    } else {
+        p.con.beep();
+    }
     p.con.print("PRESS ANY KEY TO RETURN TO RADIO DISPLAY");
     freshKey(p);
 

@@ -23,8 +23,7 @@ void RunCommandShell(Program& p) {
     if (started) return;
     p.clearPromptLine();
     p.at(13, 1, 15, 4, " THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ");
-    p.con.beep();
-    p.con.beep();
+    p.beepTwice();
     do {
         p.discardTypeAhead();
     } while (p.waitKey() != keys::kEscape);

@@ -7,8 +7,7 @@ namespace rp {
 void ShowPromptErrorAndWait(Program& p, const std::string& message) {
     p.clearPromptLine();
     p.at(13, 1, 15, 4, message);
-    p.con.beep();
-    p.con.beep();
+    p.beepTwice();
     for (;;) {
         p.discardTypeAhead();
         if (p.waitKey() == "\x1b") return;

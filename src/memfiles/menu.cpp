@@ -90,8 +90,7 @@ void loadOnce(Program& p) {
     p.at(13, 58, 15, 4, " " + name + " : CLOSED ");
     p.con.locate(13, 1);
     p.con.color(15, 4);
-    p.con.beep();
-    p.con.beep();
+    p.beepTwice();
     p.con.print(" PRESS ANY KEY TO RESUME ");
     p.waitKey();
     p.clearPromptLine();
@@ -121,16 +120,23 @@ void menuOnce(Program& p) {
 }  // namespace
 
 void MemoryFileMenu(Program& p) {
-    for (;;) {
+    // Where the menu goes on after a file-error message. Each way on runs inside the same
+    // catch, so that a failure met in it has its own way on too.
+    enum class Next { Menu, Load, Done } next = Next::Menu;
+    while (next != Next::Done) {
         try {
-            menuOnce(p);
-            break;
+            if (next == Next::Menu) {
+                menuOnce(p);
+            } else {
+                LoadMemoryFile(p);
+            }
+            next = Next::Done;
         } catch (ResumeMenu&) {
-            continue;  // after a write error: the menu again, from its first step
+            next = Next::Menu;  // after a write error: the menu again, from its first step
         } catch (ResumeLoad&) {
-            // A missing file met outside a load: the load's name dialog is where it goes on.
-            LoadMemoryFile(p);
-            break;
+            // A missing file met outside a load (a save into a directory that has gone): the
+            // load's name dialog is where it goes on.
+            next = Next::Load;
         }
     }
     ShowHelpPage1(p);

@@ -7,6 +7,7 @@
 // Down 80, Left 75, Right 77, PgUp 73, PgDn 81, Home 71, End 79, Alt-letters 16-50).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -16,6 +17,9 @@ namespace rp {
 // Thrown by a console whose keyboard has nothing more to give (the virtual console of tests,
 // when its script has run out).
 struct ScriptEnded {};
+
+// A wait for input without a time limit.
+inline constexpr std::chrono::microseconds kNoTimeLimit{-1};
 
 class Console {
 public:
@@ -41,10 +45,11 @@ public:
     virtual void flush() = 0;
     // One key without waiting; empty when none is there.
     virtual std::string inkey() = 0;
-    // Blocks until `otherFd` is readable, or `timeoutMs` has passed (-1: no limit), or, with
-    // `watchKeys`, a key may be there (at once when one is already buffered). A signal that
-    // asks the program to end is raised from here as Terminated.
-    virtual void waitForInput(int otherFd, int timeoutMs, bool watchKeys) = 0;
+    // Blocks until `otherFd` is readable, or `timeout` has passed (kNoTimeLimit: none), or,
+    // with `watchKeys`, a key may be there (at once when one is already buffered). Waits
+    // shorter than a millisecond keep their length. A signal that asks the program to end is
+    // raised from here as Terminated.
+    virtual void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) = 0;
 
     // Hands the terminal to another program and takes it back (the command shell).
     virtual void suspend() {}

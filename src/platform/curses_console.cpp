@@ -1,6 +1,8 @@
 #include "platform/curses_console.h"
 
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -9,9 +11,11 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/key_codes.h"
 
 namespace rp {
@@ -51,18 +55,26 @@ void installSignals() {
 const short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// What a cell's code page 437 byte looks like on this terminal: its Unicode character where
+// the locale can show it, else an ASCII look-alike for the panel's own signs, else "?".
 wchar_t glyph(unsigned char ch, bool utf8) {
-    switch (ch) {
-        case 16: return utf8 ? L'\u25BA' : L'>';
-        case 24: return utf8 ? L'\u2191' : L'^';
-        case 25: return utf8 ? L'\u2193' : L'v';
-        case 196: return utf8 ? L'\u2500' : L'-';
-        case 249: return utf8 ? L'\u2219' : L'.';
-        default: break;
+    if (ch < 32 || ch == 127) {
+        switch (ch) {
+            case 16: return utf8 ? L'\u25BA' : L'>';
+            case 24: return utf8 ? L'\u2191' : L'^';
+            case 25: return utf8 ? L'\u2193' : L'v';
+            default: return L' ';
+        }
     }
-    if (ch < 32 || ch == 127) return L' ';
-    if (ch >= 128) return utf8 ? static_cast<wchar_t>(ch) : L'?';
-    return static_cast<wchar_t>(ch);
+    if (ch < 128) return static_cast<wchar_t>(ch);
+    const auto wc = static_cast<wchar_t>(cp437::toUnicode(ch));
+    if (utf8) return wc;
+    char mb[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (std::wcrtomb(mb, wc, &state) != static_cast<size_t>(-1)) return wc;
+    if (ch == 196) return L'-';
+    if (ch == 249) return L'.';
+    return L'?';
 }
 
 }  // namespace
@@ -80,6 +92,8 @@ CursesConsole::CursesConsole() {
     if (screen == nullptr) throw ConsoleUnavailable{"cannot use this terminal (is TERM set?)"};
     set_term(screen);
     installSignals();
+    // Waits of one counting step (100 us) end when they are due, not up to 50 us later.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     raw();
     noecho();
     nonl();
@@ -91,6 +105,11 @@ CursesConsole::CursesConsole() {
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     set_escdelay(25);
+    // Alt as a set eighth bit only where the terminal says it has such a meta key and the
+    // locale does not use that bit for its own characters (UTF-8 always does).
+    wideInput_ = MB_CUR_MAX > 1;
+    metaBit_ = !wideInput_ && tigetflag("km") > 0;
+    mapKeys();
     if (has_colors()) {
         start_color();
         colorOk_ = true;
@@ -181,62 +200,173 @@ void CursesConsole::flush() {
     std::fflush(stdout);
 }
 
+void CursesConsole::mapKeys() {
+    using keys::Held;
+    auto fn = [&](int code, int n, Held held) { keyMap_[code] = keys::functionScanCode(n, held); };
+    // F1-F12 alone; F13-F24 are Shift-F1 ... Shift-F12, F25-F36 Ctrl, F37-F48 Ctrl-Shift,
+    // F49-F60 Alt and F61-F63 Alt-Shift, as xterm, tmux and their descendants number them.
+    for (int n = 1; n <= 12; ++n) {
+        fn(KEY_F(n), n, Held::None);
+        fn(KEY_F(12 + n), n, Held::Shift);
+        fn(KEY_F(24 + n), n, Held::Ctrl);
+        fn(KEY_F(36 + n), n, Held::Ctrl);
+        fn(KEY_F(48 + n), n, Held::Alt);
+        if (n <= 3) fn(KEY_F(60 + n), n, Held::Alt);
+    }
+    const std::pair<int, int> plain[] = {
+        {KEY_UP, keys::kUp},         {KEY_DOWN, keys::kDown},     {KEY_LEFT, keys::kLeft},
+        {KEY_RIGHT, keys::kRight},   {KEY_PPAGE, keys::kPgUp},    {KEY_NPAGE, keys::kPgDn},
+        {KEY_HOME, keys::kHome},     {KEY_END, keys::kEnd},       {KEY_IC, keys::kInsert},
+        {KEY_DC, keys::kDelete},     {KEY_A1, keys::kHome},       {KEY_A3, keys::kPgUp},
+        {KEY_B2, keys::kCentre},     {KEY_C1, keys::kEnd},        {KEY_C3, keys::kPgDn},
+        {KEY_LL, keys::kEnd},        {KEY_BTAB, keys::kShiftTab},
+        // Shift leaves a cursor key's scan code as it is.
+        {KEY_SR, keys::kUp},         {KEY_SF, keys::kDown},       {KEY_SLEFT, keys::kLeft},
+        {KEY_SRIGHT, keys::kRight},  {KEY_SHOME, keys::kHome},    {KEY_SEND, keys::kEnd},
+        {KEY_SPREVIOUS, keys::kPgUp}, {KEY_SNEXT, keys::kPgDn},   {KEY_SIC, keys::kInsert},
+        {KEY_SDC, keys::kDelete},
+    };
+    for (const auto& [code, scan] : plain) keyMap_[code] = scan;
+    // Cursor keys with Ctrl or Alt have no fixed codes: the terminal description names them
+    // (kLFT5 is Ctrl-Left: 2 Shift, 3 Alt, 4 Shift-Alt, 5 Ctrl, 6 Shift-Ctrl, 7 Ctrl-Alt).
+    const std::pair<const char*, int> names[] = {
+        {"UP", keys::kUp},     {"DN", keys::kDown},  {"LFT", keys::kLeft}, {"RIT", keys::kRight},
+        {"HOM", keys::kHome},  {"END", keys::kEnd},  {"PRV", keys::kPgUp}, {"NXT", keys::kPgDn},
+        {"IC", keys::kInsert}, {"DC", keys::kDelete},
+    };
+    const Held byModifier[] = {Held::Shift, Held::Alt, Held::Alt, Held::Ctrl, Held::Ctrl, Held::Alt};
+    for (const auto& [name, scan] : names) {
+        for (int m = 2; m <= 7; ++m) {
+            const std::string cap = "k" + std::string(name) + std::to_string(m);
+            const char* seq = tigetstr(cap.c_str());
+            if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) continue;
+            const int code = key_defined(seq);
+            const int pc = keys::cursorScanCode(scan, byModifier[m - 2]);
+            if (code > 0 && pc != 0) keyMap_[code] = pc;
+        }
+    }
+}
+
+std::string CursesConsole::namedKey(wint_t code, bool withAlt) {
+    switch (code) {
+        case KEY_ENTER: return withAlt ? keys::alt('\r') : keys::kEnter;
+        case KEY_BACKSPACE: return withAlt ? keys::alt('\b') : "\b";
+        default: break;
+    }
+    const auto it = keyMap_.find(static_cast<int>(code));
+    if (it == keyMap_.end()) return "";
+    if (!withAlt) return keys::ext(it->second);
+    // Escape before a key the terminal description knows: Alt held with it.
+    for (int n = 1; n <= 12; ++n) {
+        if (keys::functionScanCode(n, keys::Held::None) == it->second) {
+            return keys::ext(keys::functionScanCode(n, keys::Held::Alt));
+        }
+    }
+    const int pc = keys::cursorScanCode(it->second, keys::Held::Alt);
+    return pc != 0 ? keys::ext(pc) : "";
+}
+
+int CursesConsole::readKey(wint_t* wc) {
+    if (wideInput_) return get_wch(wc);
+    // A locale of one byte a character: ncurses gives bytes, which the locale names (in the C
+    // locale bytes from 128 up name nothing, and a terminal sends them only as Alt).
+    const int k = wgetch(stdscr);
+    if (k == ERR) return ERR;
+    if (k >= KEY_MIN) {
+        *wc = static_cast<wint_t>(k);
+        return KEY_CODE_YES;
+    }
+    *wc = static_cast<wint_t>(k);
+    if (k >= 128 && !metaBit_) {
+        const wint_t named = btowc(k);
+        *wc = named == WEOF ? 0xFFFD : named;
+    }
+    return OK;
+}
+
+void CursesConsole::unreadKey(int how, wint_t c) {
+    if (how == KEY_CODE_YES || !wideInput_) {
+        ungetch(static_cast<int>(c));
+    } else {
+        unget_wch(static_cast<wchar_t>(c));
+    }
+}
+
+void CursesConsole::dropSequence(wint_t introducer) {
+    // ESC [ parameters (0x30-0x3F), intermediates (0x20-0x2F), a final byte (0x40-0x7E);
+    // ESC O the same. The Linux console's F1-F5 are ESC [ [ and one letter.
+    bool first = true;
+    for (;;) {
+        wint_t c = 0;
+        const int r = readKey(&c);
+        if (r == ERR) return;
+        if (r != OK || c > 0x7E || c < 0x20) {
+            unreadKey(r, c);  // not part of it: read again as a key
+            return;
+        }
+        if (first && introducer == '[' && c == '[') {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (c >= 0x40) return;
+    }
+}
+
+std::string CursesConsole::afterEscape() {
+    // A lone Escape is Escape: ncurses has waited the escape delay for what follows it. With
+    // something after it, it is Alt held with that key, or a sequence the terminal description
+    // does not know, which is read whole and dropped.
+    wint_t next = 0;
+    const int r = readKey(&next);
+    if (r == ERR) return keys::kEscape;
+    if (r == KEY_CODE_YES) return namedKey(next, true);
+    if (next == '[' || next == 'O') {
+        wint_t after = 0;
+        if (readKey(&after) == ERR) return keys::alt(static_cast<char>(next));
+        unreadKey(OK, after);
+        dropSequence(next);
+        return "";
+    }
+    if (next == 27) {
+        // Escape twice with nothing after: Alt-Escape. Before a sequence it is that sequence
+        // with Alt, which nothing here needs: dropped.
+        return afterEscape() == keys::kEscape ? keys::ext(1) : "";
+    }
+    if (next < 128 && keys::altScanCode(static_cast<char>(next)) != 0) {
+        return keys::alt(static_cast<char>(next));
+    }
+    return "";
+}
+
 std::string CursesConsole::translateKey(bool& gotInput) {
     wint_t wc = 0;
-    int r = get_wch(&wc);
+    const int r = readKey(&wc);
     gotInput = r != ERR;
     if (r == ERR) return "";
     if (r == KEY_CODE_YES) {
-        switch (wc) {
-            case KEY_RESIZE: checkSize(); return "";
-            case KEY_UP: return keys::ext(keys::kUp);
-            case KEY_DOWN: return keys::ext(keys::kDown);
-            case KEY_LEFT: return keys::ext(keys::kLeft);
-            case KEY_RIGHT: return keys::ext(keys::kRight);
-            case KEY_PPAGE: return keys::ext(keys::kPgUp);
-            case KEY_NPAGE: return keys::ext(keys::kPgDn);
-            case KEY_HOME: return keys::ext(keys::kHome);
-            case KEY_END: return keys::ext(keys::kEnd);
-            case KEY_IC: return keys::ext(keys::kInsert);
-            case KEY_DC: return keys::ext(keys::kDelete);
-            case KEY_ENTER: return keys::kEnter;
-            case KEY_BACKSPACE: return "\b";
-            default: break;
+        if (wc == KEY_RESIZE) {
+            checkSize();
+            return "";
         }
-        if (wc >= static_cast<wint_t>(KEY_F(1)) && wc <= static_cast<wint_t>(KEY_F(10))) {
-            return keys::ext(keys::kF1 + static_cast<int>(wc - KEY_F(1)));
-        }
-        if (wc == static_cast<wint_t>(KEY_F(11))) return keys::ext(133);
-        if (wc == static_cast<wint_t>(KEY_F(12))) return keys::ext(134);
-        return "";
+        return namedKey(wc, false);
     }
-    if (wc == 27) {
-        // Escape followed at once by a letter is Alt + that letter; alone it is Escape.
-        wint_t next = 0;
-        int r2 = get_wch(&next);
-        if (r2 == OK && next < 128 && keys::altScanCode(static_cast<char>(next)) != 0) {
-            return keys::alt(static_cast<char>(next));
-        }
-        if (r2 == OK && next < 256) queued_.push_back(std::string(1, static_cast<char>(next)));
-        return keys::kEscape;
-    }
+    if (wc == 27) return afterEscape();
     if (wc == 127) return "\b";
-    // A terminal that sends Alt as the eighth bit: Alt-a arrives as 0xE1.
-    if ((wc >= 0xC1 && wc <= 0xDA) || (wc >= 0xE1 && wc <= 0xFA)) {
-        const char letter = static_cast<char>(wc & 0x7F);
-        if (keys::altScanCode(letter) != 0) return keys::alt(letter);
+    if (wc < 128) return std::string(1, static_cast<char>(wc));
+    if (metaBit_ && wc < 256) {
+        // A terminal that sends Alt as the eighth bit: Alt-a arrives as 0xE1.
+        const char key = static_cast<char>(wc & 0x7F);
+        return keys::altScanCode(key) != 0 ? keys::alt(key) : "";
     }
-    if (wc < 256) return std::string(1, static_cast<char>(wc));
-    return "";
+    // Any other character is the key it is: the PC's code page 437 byte for it, or nothing
+    // where the PC has no such character.
+    const int byte = cp437::fromUnicode(static_cast<char32_t>(wc));
+    return byte < 0 ? "" : std::string(1, static_cast<char>(byte));
 }
 
 std::string CursesConsole::inkey() {
     checkSignals();
-    if (!queued_.empty()) {
-        std::string k = queued_.front();
-        queued_.pop_front();
-        return k;
-    }
     if (suspended_) return "";
     // ncurses keeps bytes of its own: read until it has nothing more, so that a wait on the
     // terminal afterwards never sleeps on a key that is already here.
@@ -249,14 +379,21 @@ std::string CursesConsole::inkey() {
     }
 }
 
-void CursesConsole::waitForInput(int otherFd, int timeoutMs, bool watchKeys) {
+void CursesConsole::waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) {
     checkSignals();
-    if (watchKeys && !queued_.empty()) return;
     pollfd fds[2];
     int n = 0;
     if (watchKeys) fds[n++] = {STDIN_FILENO, POLLIN, 0};
     if (otherFd >= 0) fds[n++] = {otherFd, POLLIN, 0};
-    int r = ::poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    // ppoll keeps a wait of one counting step (100 us) at its length; poll would make it a
+    // millisecond.
+    timespec limit{};
+    if (timeout >= std::chrono::microseconds::zero()) {
+        limit.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
+        limit.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
+    }
+    int r = ::ppoll(fds, static_cast<nfds_t>(n),
+                    timeout >= std::chrono::microseconds::zero() ? &limit : nullptr, nullptr);
     (void)r;
     checkSignals();
 }

@@ -1,7 +1,8 @@
 // The console on a real terminal, through ncursesw.
 #pragma once
 
-#include <deque>
+#include <cwchar>
+#include <map>
 #include <string>
 
 #include "platform/console.h"
@@ -27,12 +28,24 @@ public:
     void beep() override;
     void flush() override;
     std::string inkey() override;
-    void waitForInput(int otherFd, int timeoutMs, bool watchKeys) override;
+    void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) override;
     void suspend() override;
     void resume() override;
 
 private:
     std::string translateKey(bool& gotInput);
+    // ncurses key codes to the PC's scan codes, from the terminal description.
+    void mapKeys();
+    // The key text of an ncurses key code (with Alt: Escape came before it); empty for none.
+    std::string namedKey(wint_t code, bool withAlt);
+    // What follows Escape; empty when it was a sequence that is dropped.
+    std::string afterEscape();
+    // One key as get_wch() gives it (OK with a character, KEY_CODE_YES with a key code, ERR),
+    // in any locale; and the same given back to be read again.
+    int readKey(wint_t* wc);
+    void unreadKey(int how, wint_t c);
+    // Reads the rest of an escape sequence after ESC and `introducer` ("[" or "O").
+    void dropSequence(wint_t introducer);
     void checkSize();
     void render(bool all);
     void checkSignals();
@@ -42,7 +55,9 @@ private:
     bool colorOk_ = false;
     bool tooSmall_ = false;
     bool suspended_ = false;
-    std::deque<std::string> queued_;
+    bool wideInput_ = true;  // the locale has characters of several bytes (UTF-8)
+    bool metaBit_ = false;   // Alt comes as a set eighth bit
+    std::map<int, int> keyMap_;
 };
 
 }  // namespace rp

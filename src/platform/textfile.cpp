@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +55,26 @@ std::string directoryOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// After an append that failed part-way (`written` bytes of `data` from `start`, in a file of
+// `size` bytes before it): a line cut short is taken back, so that every line of the file is
+// whole. Beyond the old end it is cut off; over old bytes (after a Ctrl-Z) a Ctrl-Z is put
+// where it begins, which ends the data there. The old bytes before `start` are never touched.
+void takeBackCutLine(int fd, const std::string& data, size_t written, off_t start, off_t size) {
+    size_t whole = 0;
+    if (written >= 2) {
+        const size_t lastEnd = data.rfind("\r\n", written - 2);
+        if (lastEnd != std::string::npos) whole = lastEnd + 2;
+    }
+    if (whole >= written) return;
+    const off_t cut = start + static_cast<off_t>(whole);
+    if (cut >= size) {
+        (void)::ftruncate(fd, cut);
+        return;
+    }
+    (void)::ftruncate(fd, size);
+    (void)::pwrite(fd, "\x1a", 1, cut);
 }
 
 }  // namespace
@@ -135,46 +156,72 @@ std::optional<std::string> FieldReader::next() {
     return field;
 }
 
-bool replaceFile(const std::string& path, const std::string& data) {
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    const std::string dir = directoryOf(path);
-    if (exists && S_ISDIR(st.st_mode)) return false;
-    if (exists && ::access(path.c_str(), W_OK) != 0) return false;
-    if (::access(dir.c_str(), W_OK) != 0) {
-        if (exists && !S_ISREG(st.st_mode)) {
-            // A device (for instance /dev/full behind a link) can be written in place only.
-        } else {
-            return false;
-        }
+namespace {
+
+// The file a name stands for: the end of a chain of symbolic links, also one that does not
+// exist yet; the name itself when it is no link.
+std::string followLinks(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0) return p;
+        const std::string target(buf, static_cast<size_t>(n));
+        p = target[0] == '/' ? target : directoryOf(p) + "/" + target;
     }
+    return p;
+}
+
+// Empties the file and writes `data` into it, on the disk when it returns. For a file that
+// cannot be replaced by a rename: a device, or a file in a directory that may not be written.
+void writeInPlace(const std::string& path, const std::string& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) fail(path, errno);
+    bool ok = writeAll(fd, data.data(), data.size());
+    int err = errno;
+    // A device that cannot be synchronised (EINVAL) has nothing to wait for.
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) fail(path, err);
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& name, const std::string& data) {
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    const std::string path = followLinks(name);
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return false;
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     if (exists && !S_ISREG(st.st_mode)) {
-        // Not a plain file (a device or a pipe behind the name): it cannot be replaced by a
-        // rename, so it is written in place.
-        int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) fail(path, errno);
-        bool ok = writeAll(fd, data.data(), data.size());
-        int err = errno;
-        if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-            ok = false;
-            err = errno;
-        }
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        if (!ok) fail(path, err);
+        // A device or a pipe behind the name cannot be renamed over: it is written in place.
+        writeInPlace(path, data);
         return true;
     }
     std::string tmp = path + ".tmpXXXXXX";
-    std::string tmpl = tmp;
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) fail(path, errno);
-    tmp = tmpl;
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        const int err = errno;
+        if (err != EACCES && err != EPERM && err != EROFS) fail(name, err);
+        // The directory may not be written. A file that may be is written in place, as the
+        // only way left to keep the operator's edits; a new one cannot be made at all.
+        if (!exists) return false;
+        writeInPlace(path, data);
+        return true;
+    }
     auto abandon = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
-        fail(path, err);
+        fail(name, err);
     };
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     mode_t mode = exists ? (st.st_mode & 07777) : 0666;
@@ -189,15 +236,15 @@ bool replaceFile(const std::string& path, const std::string& data) {
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        fail(path, err);
+        fail(name, err);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
-        fail(path, err);
+        fail(name, err);
     }
     // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -212,11 +259,19 @@ void appendFile(const std::string& path, const std::string& data) {
         ::close(fd);
         fail(path, err);
     };
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    off_t start = size < 0 ? 0 : size;
+    // Nothing to write: the file is created if missing and otherwise left byte for byte.
+    if (data.empty()) {
+        if (::close(fd) != 0) fail(path, errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) abandon(errno);
+    const off_t size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    off_t start = size;
     if (size > 0) {
-        // A Ctrl-Z within the last 128 bytes marks the end of the data: write over it.
-        off_t from = size > 128 ? size - 128 : 0;
+        // The first Ctrl-Z within the last 128 bytes marks the end of the data: writing
+        // starts on it. Nothing else of the file is cut or changed.
+        const off_t from = size > 128 ? size - 128 : 0;
         char tail[128];
         ssize_t n = ::pread(fd, tail, static_cast<size_t>(size - from), from);
         if (n < 0) abandon(errno);
@@ -226,10 +281,19 @@ void appendFile(const std::string& path, const std::string& data) {
                 break;
             }
         }
-        if (start < size && ::ftruncate(fd, start) != 0) abandon(errno);
     }
-    if (::lseek(fd, start, SEEK_SET) < 0) abandon(errno);
-    if (!writeAll(fd, data.data(), data.size())) abandon(errno);
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t w = ::pwrite(fd, data.data() + written, data.size() - written,
+                                   start + static_cast<off_t>(written));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            const int err = w < 0 ? errno : EIO;
+            takeBackCutLine(fd, data, written, start, size);
+            abandon(err);
+        }
+        written += static_cast<size_t>(w);
+    }
     if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);
     if (::close(fd) != 0) fail(path, errno);
 }

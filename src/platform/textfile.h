@@ -42,14 +42,20 @@ private:
 };
 
 // Replaces the file at `path` by `data` without ever destroying the old one: the data go to a
-// temporary file in the same directory, are flushed to the disk, then renamed over the old
-// name (keeping its permission bits). Returns false, writing nothing, when the target may not
-// be written (a read-only file, a directory without write permission). Throws FileError when
-// writing fails; the temporary file is then removed and the old file is as it was.
+// temporary file beside it, are flushed to the disk, then renamed over the old name (keeping
+// its permission bits). Through a symbolic link the file the link names is replaced. A file
+// that may be written in a directory that may not, and a device, are written in place
+// (emptied, written, flushed). Returns false, writing nothing, when the target may not be
+// written at all (a read-only file, a directory, a new file in a read-only directory). Throws
+// FileError when writing fails; the temporary file is then removed and the old file is as it
+// was, except where it was written in place.
 bool replaceFile(const std::string& path, const std::string& data);
 
-// Appends `data`, creating a missing file; a Ctrl-Z within the last 128 bytes is written over
-// (writing starts at the first one). The data are on the disk when it returns. Throws FileError.
+// Appends `data` (whole CR LF lines), creating a missing file. Writing starts at the end, or
+// over the first Ctrl-Z within the last 128 bytes; nothing else of the file is cut or
+// changed, and with no data the file is left as it is. The data are on the disk when it
+// returns. When writing fails part-way, the lines written whole stay and a line cut short is
+// taken back; then FileError is thrown.
 void appendFile(const std::string& path, const std::string& data);
 
 }  // namespace rp

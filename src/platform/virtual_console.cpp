@@ -19,10 +19,10 @@ std::string VirtualConsole::inkey() {
     return "";
 }
 
-void VirtualConsole::waitForInput(int, int timeoutMs, bool watchKeys) {
+void VirtualConsole::waitForInput(int, std::chrono::microseconds timeout, bool watchKeys) {
     // A wait with a time limit is a pause: it ends by itself. A wait for a key with nothing
     // left in the script would never end.
-    if (watchKeys && timeoutMs < 0 && script_.empty()) throw ScriptEnded{};
+    if (watchKeys && timeout < std::chrono::microseconds::zero() && script_.empty()) throw ScriptEnded{};
 }
 
 void VirtualConsole::type(const std::string& key) {

@@ -21,7 +21,7 @@ public:
     void beep() override { ++beeps; }
     void flush() override { ++flushes; }
     std::string inkey() override;
-    void waitForInput(int otherFd, int timeoutMs, bool watchKeys) override;
+    void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) override;
 
     void type(const std::string& key);               // a gap, then the key
     void type(std::initializer_list<std::string> ks) {

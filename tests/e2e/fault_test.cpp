@@ -162,7 +162,7 @@ TEST_F(Fault, AFullDiskOnTheLogbookAppendShowsTheWriteErrorAndGoesOn) {
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     logContact("");
     key("M-a");
-    ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
+    ASSERT_TRUE(waitMessage(" WRITE ERROR - PRESS ESC KEY TO RESUME "));
     key("x");  // only Escape goes on
     EXPECT_TRUE(onScreen("WRITE ERROR"));
     key("Escape");
@@ -170,6 +170,7 @@ TEST_F(Fault, AFullDiskOnTheLogbookAppendShowsTheWriteErrorAndGoesOn) {
     // The entry is still there to be written: the session list shows it.
     key("M-v");
     ASSERT_TRUE(waitScreen("W1AW"));
+    ASSERT_TRUE(waitScreen("PRESS ANY KEY TO RETURN TO RADIO DISPLAY"));
     key("x");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
 }
@@ -191,7 +192,7 @@ TEST_F(Fault, AFullDiskKeepsTheOldMemoryFileAndOnlyWholeLogbookLines) {
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     editOneChannel("d/club");
     key("s");
-    ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
+    ASSERT_TRUE(waitMessage(" WRITE ERROR - PRESS ESC KEY TO RESUME "));
     EXPECT_EQ(readFile(disk + "/club.str"), oldFile);
     EXPECT_EQ(temporaryFiles(disk), std::vector<std::string>{});
     key("Escape");
@@ -201,7 +202,7 @@ TEST_F(Fault, AFullDiskKeepsTheOldMemoryFileAndOnlyWholeLogbookLines) {
 
     logContact("a note long enough to need more than the room left");
     key("M-a");
-    ASSERT_TRUE(waitRow(13, " WRITE ERROR - PRESS ESC KEY TO RESUME "));
+    ASSERT_TRUE(waitMessage(" WRITE ERROR - PRESS ESC KEY TO RESUME "));
     // The disk took part of the line; the part is taken off again.
     EXPECT_EQ(readFile(disk + "/logbook.lgb"), oldLog);
     key("Escape");

@@ -190,8 +190,12 @@ void Session::keys(const std::vector<std::string>& names) {
 }
 
 void Session::type(const std::string& text) {
-    for (char c : text) {
-        tmux({"send-keys", "-l", std::string(1, c)});
+    // One character at a time; a character of several UTF-8 bytes goes as one.
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        tmux({"send-keys", "-l", text.substr(i, n)});
+        i += n;
         sleepMs(60);
     }
 }
@@ -250,6 +254,12 @@ bool Session::waitScreen(const std::string& text, int limitMs) {
 bool Session::waitRow(int r, const std::string& text, int limitMs) {
     return waitFor("\"" + text + "\" on row " + std::to_string(r),
                    [&] { return row(r).find(text) != std::string::npos; }, limitMs);
+}
+
+bool Session::waitMessage(const std::string& text) {
+    if (!waitRow(13, text)) return false;
+    sleepMs(300);
+    return true;
 }
 
 std::vector<std::string> Session::simLog() {

@@ -61,6 +61,9 @@ protected:
     bool waitScreen(const std::string& text, int limitMs = 10000);
     bool waitRow(int row, const std::string& text, int limitMs = 10000);
     bool waitLog(const std::string& command, int limitMs = 10000);
+    // A red message on the prompt line: it stands there, and its second beep, 200 ms after
+    // the first, has sounded, so that a key typed now is not thrown away as type-ahead.
+    bool waitMessage(const std::string& text);
     bool waitExit(int limitMs = 10000);
 
     // What rigsim received: one command a line (escaped), and the raw bytes.

@@ -37,6 +37,47 @@ TEST_F(Keys, ModeFrequencyCopyAndToggleReachTheRadioAndThePanel) {
     ASSERT_TRUE(waitRow(3, "SPLIT"));
 }
 
+// Keys without a row go to the radio as the PC would send them: an accented letter as its
+// code page 437 byte (never an Alt chord that opens the logbook), Alt-1 and Shift-Tab as a
+// zero and their scan codes.
+TEST_F(Keys, AccentedLettersAltDigitsAndShiftTabGoOutAsThePcSendsThem) {
+    startOnCom1();
+    std::string expected = kStartupBytes;
+    struct Case {
+        std::string typed;  // a letter typed, or else a key by tmux's name
+        std::string named;
+        std::string bytes;
+    };
+    const Case cases[] = {{"\u00e4", "", "\x84"},
+                          {"\u00e9", "", "\x82"},
+                          {"", "M-1", std::string("\0\x78", 2)},
+                          {"", "BTab", std::string("\0\x0f", 2)}};
+    for (const auto& [typed, named, bytes] : cases) {
+        SCOPED_TRACE(typed + named);
+        if (named.empty()) {
+            type(typed);
+        } else {
+            key(named);
+        }
+        expected += bytes + "IF;";
+        ASSERT_TRUE(waitRaw(expected));
+    }
+    EXPECT_EQ(simRaw(), expected);
+    EXPECT_NE(row(15).find("F1:  FREQ SOURCE"), std::string::npos);  // no logbook, no prompt
+}
+
+// Under a TERM that does not match the terminal, tmux's Home and End are sequences the
+// terminal description does not know: dropped whole, not Escape and a port answer.
+TEST_F(Keys, HomeAndEndOfAnotherTerminalAreDroppedNotARestart) {
+    start({}, "TERM=xterm");
+    key("1");
+    ASSERT_TRUE(waitFor("the start-up commands", [&] { return simRaw() == kStartupBytes; }));
+    keys({"Home", "End", "z"});
+    ASSERT_TRUE(waitRaw(kStartupBytes + "id;IF;"));
+    EXPECT_EQ(simRaw(), kStartupBytes + "id;IF;");
+    EXPECT_NE(row(10).find("KENWOOD TRIBANDER"), std::string::npos);
+}
+
 TEST_F(Keys, HelpPagesSwitchWithPageDownAndPageUp) {
     startOnCom1();
     key("PageDown");

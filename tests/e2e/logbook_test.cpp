@@ -38,10 +38,25 @@ TEST_F(Logbook, EntryAppendAndBothListings) {
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
 }
 
+// A note with letters beyond ASCII is stored as the PC's code page 437 bytes and shown
+// back as typed.
+TEST_F(Logbook, ANoteTypedWithAccentsIsStoredInTheCodePageAndListedAsTyped) {
+    startOnCom1();
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    enterContact("HB9XY", "59", "Z\u00fcrich \u00e9t\u00e9 \u00a3");
+    key("M-a");
+    const std::string path = dir + "/logbook.lgb";
+    ASSERT_TRUE(waitFor("the logbook line", [&] { return !readFile(path).empty(); }));
+    const std::string line = readFile(path);
+    EXPECT_EQ(line.substr(line.size() - 18), ",59,Z\x81rich \x82t\x82 \x9c\r\n");
+    key("M-d");
+    ASSERT_TRUE(waitScreen("NOTES: Z\u00fcrich \u00e9t\u00e9 \u00a3"));
+}
+
 TEST_F(Logbook, DisplayingAMissingLogbookShowsFileNotFound) {
     startOnCom1();
     key("M-d");
-    ASSERT_TRUE(waitRow(13, " FILE NOT FOUND ERROR - PRESS ESC KEY TO RESUME "));
+    ASSERT_TRUE(waitMessage(" FILE NOT FOUND ERROR - PRESS ESC KEY TO RESUME "));
     key("x");
     EXPECT_NE(row(13).find("FILE NOT FOUND"), std::string::npos);
     key("Escape");

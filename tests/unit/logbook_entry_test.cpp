@@ -1,7 +1,10 @@
 // Alt-E, the entry dialog, and Alt-A, the append to logbook.lgb.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include "logbook_fixture.h"
 
@@ -116,6 +119,70 @@ TEST_F(LogbookTest, AppendWithoutEntriesCreatesAnEmptyFileAndAnEndMarkIsWrittenO
     AppendLogbook(*prog);
     EXPECT_EQ(readFile("logbook.lgb"),
               record(0) + "W1AW,144.390.0,FM," + kDate + "," + kTime + ",59,\r\n");
+}
+
+// The file as it stands before the append decides where writing starts, and nothing of it
+// is ever cut: with no entries it stays byte for byte, with entries the line goes over the
+// first Ctrl-Z of the last 128 bytes and the bytes after the line stay.
+TEST_F(LogbookTest, AppendWritesOverTheFirstEndMarkOfTheLast128BytesAndCutsNothing) {
+    const std::string endsInMark = std::string(15, 'x') + "\x1a";  // 16 bytes
+    const std::string twoMarks = std::string(150, 'a') + "\x1a" + std::string(99, 'b') + "\x1a" + std::string(49, 'c');
+    const std::string early = "\x1a" + std::string(299, 'd');  // a mark before the last 128 bytes
+    struct Case {
+        std::string name, before;
+        bool withEntry;
+        std::string after;
+    };
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    const std::string line = LogbookLine(prog->st.entryList[0]);
+    auto over = [&](const std::string& old, size_t at) {
+        std::string out = old.substr(0, at) + line;
+        if (out.size() < old.size()) out += old.substr(out.size());
+        return out;
+    };
+    const Case cases[] = {
+        {"no entries, a mark at the end", endsInMark, false, endsInMark},
+        {"no entries, two marks", twoMarks, false, twoMarks},
+        {"a mark at the end", endsInMark, true, over(endsInMark, 15)},
+        {"marks at 150 and 250 of 300", twoMarks, true, over(twoMarks, 250)},
+        {"a mark at 0 of 300", early, true, early + line},
+    };
+    ASSERT_LT(line.size(), 50u);  // the line ends before the last bytes of `twoMarks`
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("logbook.lgb", c.before);
+        if (!c.withEntry) prog->st.entryList.clear();
+        AppendLogbook(*prog);
+        EXPECT_EQ(readFile("logbook.lgb"), c.after);
+        if (!c.withEntry) makeEntry("W1AW", "59", "");
+    }
+    // No entries and no file: an empty one is made.
+    ::unlink("logbook.lgb");
+    prog->st.entryList.clear();
+    AppendLogbook(*prog);
+    EXPECT_EQ(readFile("logbook.lgb"), "");
+    EXPECT_EQ(con.beeps, 9);  // three entries of three questions: no message
+}
+
+// A working directory that has gone: the append cannot make the file, and says so as the
+// write error it is, never as a file that was not found.
+TEST_F(LogbookTest, AnAppendWhereTheDirectoryHasGoneShowsTheWriteError) {
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::mkdir("gone", 0755), 0);
+    ASSERT_EQ(::chdir("gone"), 0);
+    ASSERT_EQ(::rmdir((std::string(cwd) + "/gone").c_str()), 0);
+    prog->clearPromptLine();
+    con.beeps = 0;
+    scriptMessageUntilEscape(" WRITE ERROR - PRESS ESC KEY TO RESUME ", {"x"});
+    AppendLogbook(*prog);
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_TRUE(con.scriptDone());
+    EXPECT_EQ(con.text(13), kBlankLine);
+    EXPECT_EQ(EntryCount(*prog), 1u);
 }
 
 TEST_F(LogbookTest, DiskFailureOnAppendShowsTheWriteErrorAndKeepsTheList) {

@@ -1,10 +1,13 @@
 // The error trap: the file-not-found and write-error screens with their continuation points,
 // a file that cannot be opened, a save that may not write, and the other codes.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "memfile_fixture.h"
@@ -48,6 +51,34 @@ TEST_F(MemFileTest, AMissingFileShowsItsMessageUntilEscapeThenAsksForTheNameAgai
     EXPECT_EQ(runMenu(), "returned");
     EXPECT_TRUE(link.writes.empty());
     EXPECT_EQ(prog->st.trap, Trap::Program);
+}
+
+// Two bells sent back to back sound as one: the second follows a pause, and the first comes
+// once the message has been drawn.
+TEST_F(MemFileTest, TheTwoBeepsOfAMessageFollowItsDrawingAndAPauseApart) {
+    struct Seen {
+        int steps, beeps;
+        bool drawn;
+    };
+    std::vector<Seen> seen;
+    int flushesAtKey = 0;
+    platform.onPause = [&](int steps) {
+        seen.push_back({steps, con.beeps, con.flushes > flushesAtKey &&
+                                              con.text(13, 1, int(kNotFound.size())) == kNotFound});
+    };
+    con.type("1");
+    con.typeText("nosuch");
+    con.type(keys::kEnter);
+    con.then([&] { flushesAtKey = con.flushes; });  // nothing is drawn from here to the message
+    con.type("y");
+    con.then([&] { EXPECT_EQ(con.beeps, 4); });
+    con.type(keys::kEscape);
+    typeName("again", keys::kEscape);
+    EXPECT_EQ(runMenu(), "returned");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].steps, 2000);  // 200 ms
+    EXPECT_EQ(seen[0].beeps, 3);     // the name, the acceptance question, the first of the two
+    EXPECT_TRUE(seen[0].drawn);
 }
 
 TEST_F(MemFileTest, AfterAMissingFileTheModifyGoesOnWithTheFileNamedNext) {
@@ -137,6 +168,31 @@ TEST_F(MemFileTest, ASaveThatMayNotWriteWritesNothingAndSaysNothing) {
     EXPECT_EQ(con.beeps, 3);  // name, acceptance, channel prompt: no message
     EXPECT_TRUE(std::filesystem::is_empty("dir.str"));
     EXPECT_EQ(prog->st.lastSlot, 30);  // returned as after a save
+}
+
+TEST_F(MemFileTest, ASaveIntoAMissingDirectoryGoesOnAtTheLoadWhoseOwnErrorsAreCaughtToo) {
+    // A socket cannot be opened as a file: the system says the device is not there, which
+    // is a write error met in the load that the failed save goes on at.
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "sock.str");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    con.type("2");
+    typeName("nodir/x");
+    con.type("S");
+    con.then([&] { expectMessage(con, kNotFound, 5); });
+    con.type(keys::kEscape);
+    con.then([&] { EXPECT_EQ(con.text(13, 2, 48), "FILENAME  ( .str extension will be appended ) ? "); });
+    typeName("sock");
+    con.then([&] { expectMessage(con, kWriteError, 9); });
+    con.type(keys::kEscape);
+    con.then([&] { EXPECT_EQ(con.text(18, 28, 20), "(1) Load Memory File"); });
+    con.type("4");
+    EXPECT_EQ(runMenu(), "returned");
+    EXPECT_TRUE(con.scriptDone());
+    ::close(sock);
 }
 
 TEST_F(MemFileTest, TheTrapRecoversTheLinkGoesToThePortScreenOrSkipsTheStep) {

@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "ordinary_user.h"
 #include "platform/posix_serial.h"
 
 namespace rp {
 namespace {
+
+using test::asOrdinaryUser;
 
 // The radio's end of a pseudo-terminal; the program's end is `slavePath`.
 struct Pty {
@@ -130,23 +133,6 @@ TEST(SerialPort, OpeningFailsAtOnceWithTheSystemsReason) {
     }
     ::unlink(file.c_str());
     ::rmdir(dir);
-}
-
-// Runs `body` in a child process as an ordinary user (when the tests run as root, which may
-// open anything), giving it `device` first unless that is empty; its exit status is the
-// result, 0 for success.
-int asOrdinaryUser(const std::string& device, const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0) {
-            if (!device.empty() && ::chown(device.c_str(), 65534, 65534) != 0) _exit(3);
-            if (setuid(65534) != 0) _exit(3);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 TEST(SerialPort, APortWithoutPermissionFailsWithTheReason) {
