@@ -53,13 +53,18 @@ UnitCount countUnits(const std::string& text) {
 std::string ReadFrequencyText(Program& p) {
     std::string text;
     p.con.locate(kPromptRow, kFrequencyEchoCol);
-    while (text.size() < kFrequencyTextMax) {
-        p.discardTypeAhead();
-        const unsigned char c = static_cast<unsigned char>(p.waitKey()[0]);
-        if (c == '\r') break;
-        if (c < '.' || c > '9') continue;  // only ".", "/" and the digits
-        EchoOnPromptLine(p, kFrequencyEchoCol + static_cast<int>(text.size()), static_cast<char>(c));
-        text.push_back(static_cast<char>(c));
+    // Keys typed before the prompt was there are thrown away, once; every key typed after it
+    // counts, however fast it comes and however long the panel takes to repaint meanwhile.
+    p.discardTypeAhead();
+    {
+        const TypingCursor cursor(p.con);
+        while (text.size() < kFrequencyTextMax) {
+            const unsigned char c = static_cast<unsigned char>(p.waitKey()[0]);
+            if (c == '\r') break;
+            if (c < '.' || c > '9') continue;  // only ".", "/" and the digits
+            EchoOnPromptLine(p, kFrequencyEchoCol + static_cast<int>(text.size()), static_cast<char>(c));
+            text.push_back(static_cast<char>(c));
+        }
     }
     p.clearPromptLine();
     p.con.color(7, 0);

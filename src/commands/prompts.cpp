@@ -38,6 +38,7 @@ void ChooseMemoryChannel(Program& p) {
         p.st.rememberedFunctionDigit = function;
     }
     std::string channel;
+    const TypingCursor cursor(p.con);
     for (int i = 0; i < 2; ++i) {
         channel.push_back(WaitForKeyIn(p, '0', '9', Discard::Never));
         EchoOnPromptLine(p, kEchoCol + i, channel.back());

@@ -37,13 +37,16 @@ void SelectToneNumber(Program& p) {
     constexpr int kEchoCol = 64;  // right behind the question
     AskOnPromptLine(p, 1, "CTCSS TONE SELECT (Any 2 digit number between 01-37 + <cr> ) : ");
     std::string digits;
-    for (;;) {
-        const char c = p.waitKey()[0];
-        if (c == '\r') break;
-        if (c < '0' || c > '9') continue;
-        // However many are typed, all go out; the echo stops at the end of the row.
-        EchoOnPromptLine(p, kEchoCol + static_cast<int>(digits.size()), c);
-        digits.push_back(c);
+    {
+        const TypingCursor cursor(p.con);
+        for (;;) {
+            const char c = p.waitKey()[0];
+            if (c == '\r') break;
+            if (c < '0' || c > '9') continue;
+            // However many are typed, all go out; the echo stops at the end of the row.
+            EchoOnPromptLine(p, kEchoCol + static_cast<int>(digits.size()), c);
+            digits.push_back(c);
+        }
     }
     p.st.pendingCommand = wire::toneSelect(digits);
     p.clearPromptLine();

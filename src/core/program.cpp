@@ -16,12 +16,20 @@ int Program::linkFdToWatch() const {
 void Program::serve() {
     if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
     if (link.waiting() < 1) return;
-    // The event is held while its handler runs, pauses included.
+    // The event is held while its handler runs, pauses included; so is the cursor shown, so
+    // that it stays where a prompt's typing goes while the panel is repainted.
     struct Hold {
         ProgramState& s;
-        explicit Hold(ProgramState& st) : s(st) { s.eventHeld = true; }
-        ~Hold() { s.eventHeld = false; }
-    } hold(st);
+        Console& con;
+        Hold(ProgramState& st, Console& c) : s(st), con(c) {
+            s.eventHeld = true;
+            con.holdCursor(true);
+        }
+        ~Hold() {
+            con.holdCursor(false);
+            s.eventHeld = false;
+        }
+    } hold(st, con);
     OnSerialReceive(*this);
 }
 
@@ -64,6 +72,7 @@ void Program::discardTypeAhead() {
 }
 
 std::string Program::readLine(size_t max) {
+    const TypingCursor cursor(con);
     std::string line;
     for (;;) {
         std::string key = waitKey();

@@ -107,9 +107,11 @@ void AskOffsetAndTone(Program& p, int slot) {
         return;
     }
     ask(p, 1, " ENTER TONE NUMBER:  (01 - 38)   ?");
+    // Keys typed before the question are thrown away, once: after a refused number the next
+    // two keys are taken as they come, even when they were typed hard behind it.
+    p.discardTypeAhead();
     for (;;) {
         // Two keys, not shown; anything but 01-38 is refused without a word.
-        p.discardTypeAhead();
         r.toneNumber = p.waitKey();
         while (r.toneNumber.size() < 2) r.toneNumber += p.waitKey();
         const bool digits = isDigitKey(r.toneNumber.substr(0, 1)) && isDigitKey(r.toneNumber.substr(1, 1));

@@ -55,8 +55,53 @@ public:
     virtual void suspend() {}
     virtual void resume() {}
 
+    // The terminal's cursor is shown only while a prompt waits for typed text that it echoes,
+    // where the next character will go. While the receive handler repaints the panel the
+    // cursor is held where it stood when the handler began: the drawing moves the screen's
+    // cursor about (the busy mark, the pauses of the pass flush), the one shown stays put.
+    void showCursor(bool on) { cursorOn_ = on; }
+    bool cursorShown() const { return cursorOn_; }
+    void holdCursor(bool held) {
+        if (held && !held_) {
+            heldRow_ = model_.row();
+            heldCol_ = model_.col();
+        }
+        held_ = held;
+    }
+    // What the device shows at a flush.
+    struct ShownCursor {
+        bool visible;
+        int row, col;
+        bool operator==(const ShownCursor& o) const {
+            return visible == o.visible && row == o.row && col == o.col;
+        }
+    };
+    ShownCursor shownCursor() const {
+        return {cursorOn_, held_ ? heldRow_ : model_.row(), held_ ? heldCol_ : model_.col()};
+    }
+
 protected:
     ScreenModel model_;
+
+private:
+    bool cursorOn_ = false;
+    bool held_ = false;
+    int heldRow_ = 1;
+    int heldCol_ = 1;
+};
+
+// Shows the cursor for as long as it lives: a prompt waiting for typed text that it echoes.
+// An abandoned prompt (a restart, a broken reply) hides it again on the way out.
+class TypingCursor {
+public:
+    explicit TypingCursor(Console& con) : con_(con), before_(con.cursorShown()) { con_.showCursor(true); }
+    ~TypingCursor() { con_.showCursor(before_); }
+    TypingCursor(const TypingCursor&) = delete;
+    TypingCursor& operator=(const TypingCursor&) = delete;
+
+private:
+    Console& con_;
+    bool before_;
 };
 
 // A signal from outside (SIGTERM, SIGHUP, SIGINT) asked the program to end.

@@ -158,6 +158,7 @@ void CursesConsole::checkSize() {
         const char* lines[] = {"rigpilot needs a terminal", "of 80 x 25 characters.", size,
                                "Please make it larger."};
         for (int i = 0; i < 4 && i < h; ++i) mvaddnstr(i, 0, lines[i], w > 0 ? w : 0);
+        applyCursor(false);  // no prompt can be typed at meanwhile
         refresh();
     } else if (tooSmall_) {
         clearok(curscr, TRUE);
@@ -189,14 +190,25 @@ void CursesConsole::render(bool all) {
         }
     }
     model_.clearDirty();
-    move(model_.row() - 1, model_.col() - 1);
+    const ShownCursor cursor = shownCursor();
+    move(cursor.row - 1, cursor.col - 1);
+}
+
+void CursesConsole::applyCursor(bool visible) {
+    if (cursorApplied_ == int(visible)) return;
+    curs_set(visible ? 1 : 0);
+    cursorApplied_ = visible;
 }
 
 void CursesConsole::flush() {
     if (tooSmall_ || suspended_) return;
+    // Hidden before the drawing, shown after it: the cursor is never seen on its way.
+    const bool visible = shownCursor().visible;
+    if (!visible) applyCursor(false);
     render(false);
     ::wnoutrefresh(stdscr);
     ::doupdate();
+    if (visible) applyCursor(true);
     std::fflush(stdout);
 }
 
@@ -401,7 +413,9 @@ void CursesConsole::waitForInput(int otherFd, std::chrono::microseconds timeout,
 void CursesConsole::suspend() {
     if (suspended_) return;
     def_prog_mode();
+    curs_set(1);  // the shell gets the terminal with its cursor on
     endwin();
+    cursorApplied_ = -1;
     suspended_ = true;
 }
 

@@ -49,6 +49,7 @@ private:
     void checkSize();
     void render(bool all);
     void checkSignals();
+    void applyCursor(bool visible);
 
     bool utf8_ = false;
     bool colors16_ = false;
@@ -58,6 +59,7 @@ private:
     bool wideInput_ = true;  // the locale has characters of several bytes (UTF-8)
     bool metaBit_ = false;   // Alt comes as a set eighth bit
     std::map<int, int> keyMap_;
+    int cursorApplied_ = -1;  // the terminal's cursor as last set: 0 hidden, 1 shown, -1 not known
 };
 
 }  // namespace rp

@@ -19,7 +19,10 @@ namespace rp {
 class VirtualConsole : public Console {
 public:
     void beep() override { ++beeps; }
-    void flush() override { ++flushes; }
+    void flush() override {
+        ++flushes;
+        flushedCursor = shownCursor();
+    }
     std::string inkey() override;
     void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) override;
 
@@ -39,6 +42,8 @@ public:
 
     int beeps = 0;
     int flushes = 0;
+    // The cursor as the last flush left it on the "device": what the operator sees.
+    ShownCursor flushedCursor{false, 1, 1};
 
 private:
     struct Entry {

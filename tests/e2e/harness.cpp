@@ -189,14 +189,21 @@ void Session::keys(const std::vector<std::string>& names) {
     }
 }
 
-void Session::type(const std::string& text) {
-    // One character at a time; a character of several UTF-8 bytes goes as one.
+void Session::type(const std::string& text, int gapMs) {
+    // Keys at a steady pace: the time tmux takes to send one is part of the gap. A character
+    // of several UTF-8 bytes goes as one key, and "\r" as Enter.
+    auto next = std::chrono::steady_clock::now();
     for (size_t i = 0; i < text.size();) {
         size_t n = 1;
         while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        tmux({"send-keys", "-l", text.substr(i, n)});
+        if (text[i] == '\r') {
+            tmux({"send-keys", "Enter"});
+        } else {
+            tmux({"send-keys", "-l", text.substr(i, n)});
+        }
         i += n;
-        sleepMs(60);
+        next += std::chrono::milliseconds(gapMs);
+        std::this_thread::sleep_until(next);
     }
 }
 
@@ -211,6 +218,11 @@ void Session::enterContact(const std::string& call, const std::string& report, c
     ASSERT_TRUE(waitRow(13, " NOTES (60 chars max): "));
     type(note);
     key("Enter");
+}
+
+std::string Session::cursor() {
+    const auto lines = tmux({"display-message", "-p", "#{cursor_flag} #{cursor_x},#{cursor_y}"});
+    return lines.empty() ? "" : lines[0];
 }
 
 std::vector<std::string> Session::screen() {

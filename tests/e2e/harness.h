@@ -45,8 +45,12 @@ protected:
     // Keys in tmux's names ("F4", "Escape", "M-e", "PageDown", "Enter") ...
     void keys(const std::vector<std::string>& names);
     void key(const std::string& name) { keys({name}); }
-    // ... or typed literally.
-    void type(const std::string& text);
+    // ... or typed literally, a key every `gapMs` ("\r" is the Enter key).
+    void type(const std::string& text, int gapMs = 60);
+
+    // The pane's cursor as tmux has it: "1 46,12" is shown at column 47 of row 13, "0 ..."
+    // hidden.
+    std::string cursor();
 
     // Makes a logbook entry with Alt-E: callsign, report and note, each ended by Enter.
     void enterContact(const std::string& call, const std::string& report, const std::string& note);

@@ -75,11 +75,11 @@ TEST_F(FrequencyEntryTest, VfoPromptEchoAndRefusedKeys) {
     EXPECT_EQ(con.bg(), 0);
 }
 
-TEST_F(FrequencyEntryTest, KeysTypedBeforeEachCharacterAreDiscarded) {
+TEST_F(FrequencyEntryTest, KeysTypedBeforeThePromptAreDiscardedAndEveryLaterOneIsKept) {
     con.typeAhead("9");  // typed before the entry began
     con.type("1");
-    con.typeAhead("7");  // typed while "1" was being echoed
-    con.typeText("44.52\r");
+    con.typeAhead("4");  // typed while "1" was being echoed
+    con.typeText("4.52\r");
     EXPECT_EQ(enterVfo("FA", ""), "FA00144520000;");
 }
 

@@ -13,6 +13,22 @@ const std::string kCreatePrompt = "ENTER MEMORY CHANNEL # (enter 2 digits  <S> t
 class EditorTest : public MemFileTest {
 protected:
     const MemoryChannelRecord& slot(int n) { return prog->st.channelTable[n]; }
+    // Create "t.str", channel 05 on 146.94 MHz FM, minus offset, tone on: the tone number is
+    // asked next.
+    void typeUpToTheToneNumber() {
+        con.type("2");
+        typeName("t");
+        con.typeText("05146.94");
+        con.type({keys::kEnter, "1", "2", "1"});
+    }
+    // The notes "x" and Escape at the channel prompt; the tone number that channel 05 got.
+    std::string toneNumberStored() {
+        con.typeText("x");
+        con.type({keys::kEnter, keys::kEscape});
+        EXPECT_EQ(runMenu(), "returned");
+        EXPECT_EQ(slot(5).notes, "x");
+        return slot(5).toneNumber;
+    }
 };
 
 TEST_F(EditorTest, ACreatedFileWithOneRepeaterChannelLoadsBackAsThirtyMemoryWrites) {
@@ -62,10 +78,7 @@ TEST_F(EditorTest, ChannelsZeroToTwentyNineAreTakenAndThirtyIsAskedAgain) {
 }
 
 TEST_F(EditorTest, RefusedToneNumbersWaitSilentlyForTwoNewKeys) {
-    con.type("2");
-    typeName("t");
-    con.typeText("05146.94");
-    con.type({keys::kEnter, "1", "2", "1"});
+    typeUpToTheToneNumber();
     con.then([&] { EXPECT_EQ(con.text(13, 1, 34), " ENTER TONE NUMBER:  (01 - 38)   ?"); });
     const int beepsAtTonePrompt = 8;  // name, acceptance, channel, frequency, mode, offset, tone, number
     for (const char* refused : {"39", "00", "1a", "a1"}) {
@@ -76,11 +89,16 @@ TEST_F(EditorTest, RefusedToneNumbersWaitSilentlyForTwoNewKeys) {
         });
     }
     con.typeText("38");
-    con.typeText("x");
-    con.type({keys::kEnter, keys::kEscape});
-    ASSERT_EQ(runMenu(), "returned");
-    EXPECT_EQ(slot(5).toneNumber, "38");
-    EXPECT_EQ(slot(5).notes, "x");
+    EXPECT_EQ(toneNumberStored(), "38");
+}
+
+TEST_F(EditorTest, TheTwoKeysTypedHardBehindARefusedToneNumberAreTaken) {
+    typeUpToTheToneNumber();
+    con.typeAhead("5");  // typed before the tone number was asked: thrown away
+    con.typeText("39");  // refused
+    con.typeAhead("0");  // already typed when the refusal came
+    con.typeAhead("8");
+    EXPECT_EQ(toneNumberStored(), "08");
 }
 
 TEST_F(EditorTest, NotesAreCutToSeventyAndCommasBecomeBlanksAndASecondEntryReplacesTheFirst) {
