@@ -1,4 +1,5 @@
 // The subcommands: one row each, with the function that does the work.
+#include "app/chirp_commands.h"
 #include "app/cli.h"
 
 #include <ctime>
@@ -62,6 +63,15 @@ const std::vector<Command>& commands() {
          {{"utc", 0, nullptr, false, "the logbook's dates and times are UTC (the clock keeps UTC)"},
           {"my-call", 0, "CALL", false, "this station's callsign, written to every contact"}},
          0, 1, ExportAdif},
+        {"import-chirp", "[--force] CSV NAME",
+         "CHIRP CSV to the memory file NAME.str",
+         {{"force", 'f', nullptr, false, "replace NAME.str where it exists"}},
+         2, 2, runImportChirp},
+        {"export-chirp", "[OPTIONS] FILE", "the memory file FILE as CHIRP CSV on standard output",
+         {{"offset-2m", 0, "MHZ", false, "the offset written for + and - channels on 2 m (default 0.6)"},
+          {"offset-70cm", 0, "MHZ", false, "the same on 70 cm (default 5)"},
+          {"offset-23cm", 0, "MHZ", false, "the same on 23 cm (default 12)"}},
+         1, 1, runExportChirp},
     };
     return kCommands;
 }

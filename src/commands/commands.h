@@ -1,6 +1,7 @@
 // The key dispatcher and the dialogs and commands it runs.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/program.h"
@@ -9,6 +10,9 @@ namespace rp {
 
 // Waits for one key and leaves the command for the radio in p.st.pendingCommand.
 void DispatchKey(Program& p);
+// The radio's 38 CTCSS tones in hertz, by tone number 01-38; entry 0 holds 0.
+using ToneFrequencyTable = std::array<double, 39>;
+const ToneFrequencyTable& ToneFrequencies();
 void LoadToneTable(Program& p);
 // The frequency-and-mode prompt of the memory channels: the 8-digit frequency field and the
 // radio's mode digit. The mode question stays on the prompt line; the caller blanks it.

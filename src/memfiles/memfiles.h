@@ -3,7 +3,9 @@
 // the radio.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "platform/textfile.h"
@@ -23,6 +25,9 @@ void ReadMemoryRecord(FieldReader& reader, MemoryChannelRecord& record);
 std::string FrequencyFieldOf(const std::string& fileFrequency);
 // The memory write that loads `record` (frequency still as read from the file).
 std::string MemoryWriteOf(const MemoryChannelRecord& record);
+// The records of a whole file as the load reads them, from slot 00 and no further than the
+// table, each frequency turned into the 8-digit field.
+std::vector<MemoryChannelRecord> ReadMemoryFileRecords(std::string data);
 // Writes slots 00-29 under `name`, never destroying the old file. A device or disk failure
 // goes to the error trap; a file that may not be written is passed over silently.
 void SaveMemoryFile(Program& p, const std::string& name);
@@ -34,6 +39,9 @@ std::string LastSlotChannel(const ProgramState& st);
 void MemoryFileMenu(Program& p);
 // The file-name dialog; true when the name was accepted (p.st.nameAborted tells the same).
 bool AskMemoryFileName(Program& p);
+// The file name the name dialog makes of a typed line: blanks at both ends dropped, the first
+// eight characters kept, ".str" appended; nothing when the kept part holds a ".".
+std::optional<std::string> MemoryFileNameOf(const std::string& typed);
 void DrawChannelFrame(Program& p);
 void DrawChannelRow(Program& p, int slot);
 // The text DrawChannelRow writes for a record (frequency, mode, offset and tone).

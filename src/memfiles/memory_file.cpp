@@ -29,6 +29,17 @@ std::string FrequencyFieldOf(const std::string& fileFrequency) {
     return fileFrequency;
 }
 
+std::vector<MemoryChannelRecord> ReadMemoryFileRecords(std::string data) {
+    FieldReader reader(std::move(data));
+    std::vector<MemoryChannelRecord> records;
+    while (!reader.atEnd() && records.size() < static_cast<size_t>(kChannelSlots)) {
+        MemoryChannelRecord& r = records.emplace_back();
+        ReadMemoryRecord(reader, r);
+        r.frequency = FrequencyFieldOf(r.frequency);
+    }
+    return records;
+}
+
 std::string MemoryWriteOf(const MemoryChannelRecord& r) {
     // The fields go out as they were read, with no check of their widths.
     return wire::memoryWrite(r.splitDigit, r.channel, r.frequency, r.mode, r.spareDigit, r.toneOn,

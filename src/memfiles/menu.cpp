@@ -149,13 +149,13 @@ bool AskMemoryFileName(Program& p) {
     ProgramState& st = p.st;
     for (;;) {
         p.at(12, 28, 15, 1, "DATABASE FILE:               ");
-        std::string kept;
+        std::optional<std::string> name;
         do {
             p.clearPromptLine();
             AskOnPromptLine(p, 2, kNamePrompt + "? ");
-            kept = trimBlanks(p.readLine()).substr(0, 8);
-        } while (kept.find('.') != std::string::npos);
-        st.currentFileName = kept + ".str";
+            name = MemoryFileNameOf(p.readLine());
+        } while (!name);
+        st.currentFileName = *name;
         p.at(12, 43, 15, 1, st.currentFileName);
         p.clearPromptLine();
         AskOnPromptLine(p, 1, kAcceptPrompt);
@@ -169,6 +169,12 @@ bool AskMemoryFileName(Program& p) {
         p.clearPromptLine();
         return true;
     }
+}
+
+std::optional<std::string> MemoryFileNameOf(const std::string& typed) {
+    const std::string kept = trimBlanks(typed).substr(0, 8);
+    if (kept.find('.') != std::string::npos) return std::nullopt;
+    return kept + ".str";
 }
 
 void DrawChannelFrame(Program& p) {

@@ -51,11 +51,7 @@ protected:
         key("f");
         ASSERT_TRUE(waitRow(19, "(2) Create Memory File"));
         key("2");
-        ASSERT_TRUE(waitRow(13, "FILENAME  ( .str extension will be appended ) ? "));
-        type(name);
-        key("Enter");
-        ASSERT_TRUE(waitRow(13, " ACCEPT FILENAME    Y/N ?"));
-        key("y");
+        answerFileName(name);
         ASSERT_TRUE(waitRow(13, "ENTER MEMORY CHANNEL #"));
         keys({"0", "5"});
         ASSERT_TRUE(waitRow(13, "05 ENTER FREQUENCY (use one decimal pt) :"));

@@ -263,6 +263,14 @@ bool Session::waitScreen(const std::string& text, int limitMs) {
     }, limitMs);
 }
 
+void Session::answerFileName(const std::string& name) {
+    ASSERT_TRUE(waitRow(13, "FILENAME  ( .str extension will be appended ) ? "));
+    type(name);
+    key("Enter");
+    ASSERT_TRUE(waitRow(13, " ACCEPT FILENAME    Y/N ?"));
+    key("y");
+}
+
 bool Session::waitRow(int r, const std::string& text, int limitMs) {
     return waitFor("\"" + text + "\" on row " + std::to_string(r),
                    [&] { return row(r).find(text) != std::string::npos; }, limitMs);

@@ -55,6 +55,9 @@ protected:
     // Makes a logbook entry with Alt-E: callsign, report and note, each ended by Enter.
     void enterContact(const std::string& call, const std::string& report, const std::string& note);
 
+    // At the memory-file name dialog: types `name`, Enter, and accepts it with "y".
+    void answerFileName(const std::string& name);
+
     // The screen as text rows (1-25), and with colour escapes.
     std::vector<std::string> screen();
     std::string row(int n) { return screen().at(static_cast<size_t>(n - 1)); }

@@ -4,16 +4,7 @@
 namespace e2e {
 namespace {
 
-class MemoryFiles : public Session {
-protected:
-    void askName(const std::string& name) {
-        ASSERT_TRUE(waitRow(13, "FILENAME  ( .str extension will be appended ) ? "));
-        type(name);
-        key("Enter");
-        ASSERT_TRUE(waitRow(13, " ACCEPT FILENAME    Y/N ?"));
-        key("y");
-    }
-};
+class MemoryFiles : public Session {};
 
 TEST_F(MemoryFiles, CreateSaveLoadAndRecallAChannel) {
     startOnCom1();
@@ -22,7 +13,7 @@ TEST_F(MemoryFiles, CreateSaveLoadAndRecallAChannel) {
     key("f");
     ASSERT_TRUE(waitRow(19, "(2) Create Memory File"));
     key("2");
-    askName("club");
+    answerFileName("club");
     ASSERT_TRUE(waitRow(13, "ENTER MEMORY CHANNEL # (enter 2 digits  <S> to save  <ESC> to abort) ?"));
     keys({"0", "5"});
     ASSERT_TRUE(waitRow(13, "05 ENTER FREQUENCY (use one decimal pt) :"));
@@ -55,7 +46,7 @@ TEST_F(MemoryFiles, CreateSaveLoadAndRecallAChannel) {
     key("f");
     ASSERT_TRUE(waitRow(18, "(1) Load Memory File"));
     key("1");
-    askName("club");
+    answerFileName("club");
     ASSERT_TRUE(waitRow(13, " PRESS ANY KEY TO RESUME "));
     EXPECT_NE(row(13).find(" club.str : CLOSED "), std::string::npos);
     EXPECT_NE(row(19).find("146.940.0 FM - T 08"), std::string::npos);

@@ -6,8 +6,24 @@
 #include <vector>
 
 #include "fixture.h"
+#include "memfiles/channel_table.h"
 
 namespace rp::test {
+
+// A record with the fields the editor sets.
+inline MemoryChannelRecord record(std::string channel, std::string frequency, std::string mode,
+                                  std::string toneOn, std::string toneNumber, std::string offset,
+                                  std::string notes) {
+    MemoryChannelRecord r;
+    r.channel = channel;
+    r.frequency = frequency;
+    r.mode = mode;
+    r.toneOn = toneOn;
+    r.toneNumber = toneNumber;
+    r.offset = offset;
+    r.notes = notes;
+    return r;
+}
 
 class MemFileTest : public ProgramTest {
 protected:

@@ -7,20 +7,6 @@ namespace {
 
 const std::string kRepeaterWrite = "MW0 0500146940000401082;\r";
 
-MemoryChannelRecord record(std::string channel, std::string frequency, std::string mode,
-                           std::string toneOn, std::string toneNumber, std::string offset,
-                           std::string notes) {
-    MemoryChannelRecord r;
-    r.channel = channel;
-    r.frequency = frequency;
-    r.mode = mode;
-    r.toneOn = toneOn;
-    r.toneNumber = toneNumber;
-    r.offset = offset;
-    r.notes = notes;
-    return r;
-}
-
 TEST_F(MemFileTest, SaveWritesThirtyCrLfLinesWithTheConstantsInTheirPlaces) {
     auto& t = prog->st.channelTable;
     t[5] = record("05", "01469400", "4", "1", "08", "2", "club repeater");
