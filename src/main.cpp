@@ -1,6 +1,7 @@
 // rigpilot: station control of the TS-790A from the keyboard.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/program.h"
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
+#include "platform/rigctld_server.h"
 
 namespace {
 
@@ -27,6 +29,26 @@ int main(int argc, char** argv) {
         return *status;
     }
 
+    // The rigctld socket is bound before the screen starts, so a failure leaves the terminal
+    // as it was.
+    std::unique_ptr<RigctldServer> server;
+    std::optional<std::string> listen = start.rigctld;
+    if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
+    if (listen) {
+        std::string error;
+        auto where = ParseListenAddress(*listen, error);
+        if (!where) {
+            std::fprintf(stderr, "rigpilot: rigctld: %s\n", error.c_str());
+            return cli::kExitFailure;
+        }
+        try {
+            server = std::make_unique<RigctldServer>(*where);
+        } catch (ListenFailure& f) {
+            std::fprintf(stderr, "rigpilot: %s\n", f.message.c_str());
+            return cli::kExitFailure;
+        }
+    }
+
     PosixSerialPort port;
     SystemClock clock;
     CommandShell shell;
@@ -36,6 +58,7 @@ int main(int argc, char** argv) {
         Platform platform{console, port, clock, shell};
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
+        platform.rigctld = server.get();
         Program program(platform);
         status = program.run();
     } catch (Terminated& t) {
@@ -46,6 +69,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rigpilot: %s\n", e.what.c_str());
         status = 1;
     }
+    // Quitting closes every connection of the other programs.
+    if (server) server->closeAll();
     port.close();
     return status;
 }

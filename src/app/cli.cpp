@@ -116,6 +116,9 @@ const std::vector<Option>& programOptions() {
     static const std::vector<Option> kOptions = {
         {"com1", 0, "PATH", false, "the device of COM1 (over RIGPILOT_COM1; default /dev/ttyS0)"},
         {"com2", 0, "PATH", false, "the device of COM2 (over RIGPILOT_COM2; default /dev/ttyS1)"},
+        {"rigctld", 0, "ADDR:PORT", true,
+         "share the radio over the rigctld protocol on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; "
+         "default 127.0.0.1:4532)"},
         kHelpOption,
         {"version", 'V', nullptr, false, "show the version and exit"},
     };
@@ -199,6 +202,7 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
     }
     if (parsed->has("com1")) start.com1 = parsed->value("com1");
     if (parsed->has("com2")) start.com2 = parsed->value("com2");
+    if (parsed->has("rigctld")) start.rigctld = parsed->value("rigctld");
     return std::nullopt;
 }
 

@@ -69,6 +69,7 @@ std::string versionText();
 struct ProgramOptions {
     std::optional<std::string> com1;
     std::optional<std::string> com2;
+    std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
 };
 
 // Decides what the command line asks for. Help, version, a subcommand and every mistake are

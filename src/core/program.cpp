@@ -8,12 +8,32 @@ namespace rp {
 
 Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
 
-int Program::linkFdToWatch() const {
-    if (!st.eventArmed || st.eventHeld || !link.isOpen()) return -1;
-    return link.pollFd();
+std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) {
+    watchFds_.clear();
+    if (st.eventArmed && !st.eventHeld && link.isOpen() && link.pollFd() >= 0) {
+        watchFds_.push_back(link.pollFd());
+    }
+    if (RigctldServer* server = platform.rigctld) {
+        server->watch(watchFds_);
+        const int due = server->msUntilDue();
+        if (due >= 0) {
+            const std::chrono::microseconds dueIn = std::chrono::milliseconds(due);
+            if (limit < std::chrono::microseconds::zero() || dueIn < limit) limit = dueIn;
+        }
+    }
+    return limit;
+}
+
+void Program::serveClients() {
+    RigctldServer* server = platform.rigctld;
+    if (!server) return;
+    const rigctl::RadioView view{st.eventArmed && link.isOpen(), st.status.lastInfoReply,
+                                 st.status.lastMeterReply};
+    server->serve(view, [this](const std::string& text) { link.write(text); });
 }
 
 void Program::serve() {
+    serveClients();
     if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
     if (link.waiting() < 1) return;
     // The event is held while its handler runs, pauses included; so is the cursor shown, so
@@ -43,7 +63,8 @@ void Program::pause(int steps) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) return;
         con.flush();
-        con.waitForInput(linkFdToWatch(), std::chrono::ceil<std::chrono::microseconds>(left), false);
+        const auto limit = prepareWait(std::chrono::ceil<std::chrono::microseconds>(left));
+        con.waitForInput(watchFds_, limit, false);
     }
 }
 
@@ -53,7 +74,8 @@ std::string Program::waitKey() {
         std::string key = con.inkey();
         if (!key.empty()) return key;
         con.flush();
-        con.waitForInput(linkFdToWatch(), kNoTimeLimit, true);
+        const auto limit = prepareWait(kNoTimeLimit);
+        con.waitForInput(watchFds_, limit, true);
     }
 }
 

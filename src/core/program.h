@@ -11,6 +11,7 @@
 #include "memfiles/channel_table.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/rigctld_server.h"
 #include "platform/serial_link.h"
 #include "platform/system.h"
 
@@ -32,6 +33,8 @@ struct Platform {
     std::string com1 = "/dev/ttyS0";  // device paths of COM1 and COM2
     std::string com2 = "/dev/ttyS1";
     int stepMicros = 100;  // real length of one counting step; 0 in unit tests
+    // Other programs controlling the radio over the rigctld protocol; nullptr when off.
+    RigctldServer* rigctld = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };
@@ -112,7 +115,12 @@ public:
     void send(const std::string& text) { link.write(text); }
 
 private:
-    int linkFdToWatch() const;
+    // The descriptors and the time limit of a wait of at most `limitMs` (-1: none).
+    std::chrono::microseconds prepareWait(std::chrono::microseconds limit);
+    // The rigctld clients are served at every step boundary, the receive handler's pauses
+    // included.
+    void serveClients();
+    std::vector<int> watchFds_;
 };
 
 // The text of 80 blanks.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/screen_model.h"
 
@@ -45,11 +46,12 @@ public:
     virtual void flush() = 0;
     // One key without waiting; empty when none is there.
     virtual std::string inkey() = 0;
-    // Blocks until `otherFd` is readable, or `timeout` has passed (kNoTimeLimit: none), or,
-    // with `watchKeys`, a key may be there (at once when one is already buffered). Waits
+    // Blocks until one of `otherFds` is readable, or `timeout` has passed (kNoTimeLimit: none),
+    // or, with `watchKeys`, a key may be there (at once when one is already buffered). Waits
     // shorter than a millisecond keep their length. A signal that asks the program to end is
     // raised from here as Terminated.
-    virtual void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) = 0;
+    virtual void waitForInput(const std::vector<int>& otherFds, std::chrono::microseconds timeout,
+                              bool watchKeys) = 0;
 
     // Hands the terminal to another program and takes it back (the command shell).
     virtual void suspend() {}

@@ -391,12 +391,12 @@ std::string CursesConsole::inkey() {
     }
 }
 
-void CursesConsole::waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) {
+void CursesConsole::waitForInput(const std::vector<int>& otherFds, std::chrono::microseconds timeout,
+                                 bool watchKeys) {
     checkSignals();
-    pollfd fds[2];
-    int n = 0;
-    if (watchKeys) fds[n++] = {STDIN_FILENO, POLLIN, 0};
-    if (otherFd >= 0) fds[n++] = {otherFd, POLLIN, 0};
+    pollFds_.clear();
+    if (watchKeys) pollFds_.push_back({STDIN_FILENO, POLLIN, 0});
+    for (int fd : otherFds) pollFds_.push_back({fd, POLLIN, 0});
     // ppoll keeps a wait of one counting step (100 us) at its length; poll would make it a
     // millisecond.
     timespec limit{};
@@ -404,7 +404,7 @@ void CursesConsole::waitForInput(int otherFd, std::chrono::microseconds timeout,
         limit.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
         limit.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
     }
-    int r = ::ppoll(fds, static_cast<nfds_t>(n),
+    int r = ::ppoll(pollFds_.data(), static_cast<nfds_t>(pollFds_.size()),
                     timeout >= std::chrono::microseconds::zero() ? &limit : nullptr, nullptr);
     (void)r;
     checkSignals();

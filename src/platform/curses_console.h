@@ -1,6 +1,8 @@
 // The console on a real terminal, through ncursesw.
 #pragma once
 
+#include <poll.h>
+
 #include <cwchar>
 #include <map>
 #include <string>
@@ -28,7 +30,7 @@ public:
     void beep() override;
     void flush() override;
     std::string inkey() override;
-    void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) override;
+    void waitForInput(const std::vector<int>& otherFds, std::chrono::microseconds timeout, bool watchKeys) override;
     void suspend() override;
     void resume() override;
 
@@ -60,6 +62,7 @@ private:
     bool metaBit_ = false;   // Alt comes as a set eighth bit
     std::map<int, int> keyMap_;
     int cursorApplied_ = -1;  // the terminal's cursor as last set: 0 hidden, 1 shown, -1 not known
+    std::vector<pollfd> pollFds_;  // the descriptors of a wait, kept to spare the allocation
 };
 
 }  // namespace rp

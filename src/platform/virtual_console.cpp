@@ -19,7 +19,7 @@ std::string VirtualConsole::inkey() {
     return "";
 }
 
-void VirtualConsole::waitForInput(int, std::chrono::microseconds timeout, bool watchKeys) {
+void VirtualConsole::waitForInput(const std::vector<int>&, std::chrono::microseconds timeout, bool watchKeys) {
     // A wait with a time limit is a pause: it ends by itself. A wait for a key with nothing
     // left in the script would never end.
     if (watchKeys && timeout < std::chrono::microseconds::zero() && script_.empty()) throw ScriptEnded{};

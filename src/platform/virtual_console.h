@@ -24,7 +24,7 @@ public:
         flushedCursor = shownCursor();
     }
     std::string inkey() override;
-    void waitForInput(int otherFd, std::chrono::microseconds timeout, bool watchKeys) override;
+    void waitForInput(const std::vector<int>& otherFds, std::chrono::microseconds timeout, bool watchKeys) override;
 
     void type(const std::string& key);               // a gap, then the key
     void type(std::initializer_list<std::string> ks) {

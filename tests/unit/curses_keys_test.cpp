@@ -99,7 +99,7 @@ private:
             con.flush();
             std::string reply;
             for (;;) {
-                con.waitForInput(-1, kNoTimeLimit, true);
+                con.waitForInput({}, kNoTimeLimit, true);
                 for (std::string k = con.inkey(); !k.empty(); k = con.inkey()) {
                     if (k == std::string(1, kCaseEnd)) {
                         reply += '\0';

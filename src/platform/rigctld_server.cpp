@@ -1,0 +1,233 @@
+#include "platform/rigctld_server.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace rp {
+
+namespace {
+
+// One character on the radio's line: 11 bits at 4800 baud.
+constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
+// An information reply on the line: "IF", 35 characters and ";".
+constexpr size_t kInfoReplyChars = 38;
+// While a client's answers wait for it to read, the program looks again this often.
+constexpr int kOutputRetryMs = 10;
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+}  // namespace
+
+std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string& error) {
+    ListenAddress a;
+    if (text.empty()) return a;
+    std::string port;
+    if (allDigits(text)) {
+        port = text;
+    } else if (text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos || text.compare(close, 2, "]:") != 0) {
+            error = "'" + text + "' is not [ADDRESS]:PORT";
+            return std::nullopt;
+        }
+        a.host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else {
+        const size_t colon = text.rfind(':');
+        if (colon == std::string::npos || text.find(':') != colon) {
+            error = "'" + text + "' is not PORT, ADDRESS:PORT or [IPV6-ADDRESS]:PORT";
+            return std::nullopt;
+        }
+        a.host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    if (!allDigits(port) || port.size() > 5 || std::stol(port) > 65535 || a.host.empty()) {
+        error = "'" + text + "' does not name an address and a port from 0 to 65535";
+        return std::nullopt;
+    }
+    a.port = port;
+    return a;
+}
+
+RigctldServer::RigctldServer(const ListenAddress& where) {
+    auto fail = [&](const std::string& reason) {
+        if (listenFd_ >= 0) ::close(listenFd_);
+        throw ListenFailure{"cannot listen for rigctld clients on address " + where.host + " port " +
+                            where.port + ": " + reason};
+    };
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(where.host.c_str(), where.port.c_str(), &hints, &found); r != 0) {
+        fail(::gai_strerror(r));
+    }
+    std::string reason = "no address";
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            continue;
+        }
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, static_cast<int>(kMaxClients)) == 0) {
+            listenFd_ = fd;
+            break;
+        }
+        reason = std::strerror(errno);
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    if (listenFd_ < 0) fail(reason);
+    setNonBlocking(listenFd_);
+}
+
+RigctldServer::~RigctldServer() {
+    closeAll();
+    if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+int RigctldServer::port() const {
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    if (::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return -1;
+    char service[16] = "";
+    ::getnameinfo(reinterpret_cast<sockaddr*>(&ss), len, nullptr, 0, service, sizeof service, NI_NUMERICSERV);
+    return std::atoi(service);
+}
+
+void RigctldServer::watch(std::vector<int>& fds) const {
+    fds.push_back(listenFd_);
+    for (const auto& c : clients_) fds.push_back(c->fd);
+}
+
+int RigctldServer::msUntilDue() const {
+    int ms = -1;
+    if (!sets_.empty()) {
+        const auto left = nextWrite_ - Clock::now();
+        ms = left <= Clock::duration::zero()
+                 ? 0
+                 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
+    if (waiting && (ms < 0 || ms > kOutputRetryMs)) ms = kOutputRetryMs;
+    return ms;
+}
+
+void RigctldServer::accept() {
+    for (;;) {
+        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        if (fd < 0) return;  // EAGAIN: none left; anything else: try again next time
+        if (clients_.size() >= kMaxClients) {
+            ::close(fd);
+            continue;
+        }
+        setNonBlocking(fd);
+        auto c = std::make_unique<Client>();
+        c->fd = fd;
+        clients_.push_back(std::move(c));
+    }
+}
+
+bool RigctldServer::readFrom(Client& c) {
+    char buf[4096];
+    size_t total = 0;
+    while (total < kReadPerServe && !c.closing) {
+        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n == 0) return false;  // gone; a line it left unfinished is dropped
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        total += static_cast<size_t>(n);
+        rigctl::Outcome out;
+        const bool fits = c.reader.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out);
+        c.output += out.reply;
+        for (const std::string& command : out.commands) sets_.add(command);
+        if (!fits) return false;
+        if (out.close) c.closing = true;
+    }
+    return true;
+}
+
+bool RigctldServer::writeTo(Client& c) {
+    while (!c.output.empty()) {
+        const ssize_t n = ::send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            return false;
+        }
+        c.output.erase(0, static_cast<size_t>(n));
+    }
+    if (c.output.size() > kMaxOutput) return false;  // it stopped reading
+    return !(c.closing && c.output.empty());
+}
+
+void RigctldServer::flushSets(const std::function<void(const std::string&)>& send) {
+    if (sets_.empty()) return;
+    if (!radio_.known()) {  // the link went down under them
+        sets_.take();
+        return;
+    }
+    const auto now = Clock::now();
+    if (now < nextWrite_ && sets_.size() < rigctl::SetQueue::kMaxCommands) return;
+    const std::string text = sets_.take() + "IF;";
+    // The next write waits until this one and the information reply it asks for have passed
+    // the line, so neither direction builds a backlog.
+    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+    send(text);
+}
+
+void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
+    radio_.update(radio);
+    std::vector<pollfd> fds;
+    fds.reserve(clients_.size() + 1);
+    fds.push_back({listenFd_, POLLIN, 0});
+    for (const auto& c : clients_) fds.push_back({c->fd, POLLIN, 0});
+    if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0) {
+        for (size_t i = 0; i < clients_.size(); ++i) {
+            Client& c = *clients_[i];
+            const short ev = fds[i + 1].revents;
+            bool keep = true;
+            if (ev & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(c);
+            if (!keep) {
+                // Whatever it was still owed goes with it if the socket takes it.
+                writeTo(c);
+                ::close(c.fd);
+                c.fd = -1;
+            }
+        }
+        if (fds[0].revents & POLLIN) accept();
+    }
+    for (auto& c : clients_) {
+        if (c->fd >= 0 && !writeTo(*c)) {
+            ::close(c->fd);
+            c->fd = -1;
+        }
+    }
+    clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
+                   clients_.end());
+    flushSets(send);
+}
+
+void RigctldServer::closeAll() {
+    for (auto& c : clients_) ::close(c->fd);
+    clients_.clear();
+}
+
+}  // namespace rp

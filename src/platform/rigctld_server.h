@@ -1,0 +1,83 @@
+// The rigctld server: other station programs control the radio through rigpilot over TCP.
+// It listens from launch to quit, through restarts and the port error screen, and is served
+// at every step boundary of the program: accepting, reading requests, answering, and handing
+// the sets to the radio link no faster than the line carries them.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rigctl/protocol.h"
+
+namespace rp {
+
+// Where to listen: a numeric address or a name, and a port.
+struct ListenAddress {
+    std::string host = "127.0.0.1";
+    std::string port = "4532";
+};
+
+// The text of --rigctld or RIGPILOT_RIGCTLD: "" (127.0.0.1:4532), "PORT", "ADDR:PORT" or
+// "[IPV6]:PORT". Nothing, and `error` set, for a text that is none of these.
+std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string& error);
+
+// The socket could not be set up; `message` names the address, the port and the reason.
+struct ListenFailure {
+    std::string message;
+};
+
+class RigctldServer {
+public:
+    static constexpr size_t kMaxClients = 32;
+    static constexpr size_t kMaxOutput = 256 * 1024;   // a client that reads none of this is closed
+    static constexpr size_t kReadPerServe = 16 * 1024; // per client and step boundary
+
+    // Binds and listens at once; throws ListenFailure.
+    explicit RigctldServer(const ListenAddress& where);
+    ~RigctldServer();
+    RigctldServer(const RigctldServer&) = delete;
+    RigctldServer& operator=(const RigctldServer&) = delete;
+
+    int port() const;  // the port bound (useful when 0 was asked for)
+    size_t clientCount() const { return clients_.size(); }
+
+    // Appends the descriptors to wait on: the listening socket and every client.
+    void watch(std::vector<int>& fds) const;
+    // How long the program may wait before serving again: until the next merged set is due,
+    // or shortly while a client's answers wait for it to read; -1 when nothing is due.
+    int msUntilDue() const;
+
+    // A step boundary: takes new clients, answers every whole request line from `radio`, and
+    // writes the sets that are due with `send` (their commands and "IF;" in one text).
+    void serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send);
+
+    // Closes every connection (the operator quits).
+    void closeAll();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Client {
+        int fd = -1;
+        rigctl::LineReader reader;
+        std::string output;
+        bool closing = false;  // "q": closed once its answer has gone
+    };
+
+    void accept();
+    // Reads and answers; false when the client is to be closed now.
+    bool readFrom(Client& c);
+    bool writeTo(Client& c);
+    void flushSets(const std::function<void(const std::string&)>& send);
+
+    int listenFd_ = -1;
+    std::vector<std::unique_ptr<Client>> clients_;
+    rigctl::RadioState radio_;
+    rigctl::SetQueue sets_;
+    Clock::time_point nextWrite_{};
+};
+
+}  // namespace rp

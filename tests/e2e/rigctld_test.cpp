@@ -1,0 +1,270 @@
+// Sharing the radio: Hamlib's own rigctl (NET rigctl, model 2) and a plain-socket satellite
+// tracker control rigsim through rigpilot while the panel shows the radio's answers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const char* const kRigctl = "/usr/bin/rigctl";
+
+// A loopback port nobody listens on at this moment.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A client on a plain socket.
+struct Client {
+    int fd = -1;
+    explicit Client(int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "cannot connect";
+    }
+    ~Client() { ::close(fd); }
+    // Sends and reads until `lines` whole lines have come (or 2 s have passed, or it closed).
+    std::string ask(const std::string& request, int lines = 1) const {
+        (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        std::string got;
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        while (std::count(got.begin(), got.end(), '\n') < lines && Clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[8192];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return got + "<closed>";
+            got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+};
+
+class Rigctld : public Session {
+protected:
+    int port = 0;
+    void startShared(const std::vector<std::string>& simOptions = {}) {
+        ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
+        port = freePort();
+        start(simOptions, "", "--rigctld=" + std::to_string(port));
+        key("1");
+        ASSERT_TRUE(waitFor("the start-up commands", [&] { return simRaw() == kStartupBytes; }));
+        ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    }
+    Ran rigctl(const std::vector<std::string>& commands) {
+        std::vector<std::string> argv = {kRigctl, "-m", "2", "-r", "127.0.0.1:" + std::to_string(port)};
+        argv.insert(argv.end(), commands.begin(), commands.end());
+        return runCommand(argv);
+    }
+    // The commands rigsim received after the first `skip`, less the information requests.
+    std::vector<std::string> sets(size_t skip) {
+        std::vector<std::string> out;
+        for (const std::string& l : simLogFrom(skip)) {
+            if (l != "IF;") out.push_back(l);
+        }
+        return out;
+    }
+};
+
+TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
+    startShared({"--meter"});
+    key("r");  // an S-meter reading for the clients to read
+    ASSERT_TRUE(waitLog("sm;"));
+
+    Ran r = rigctl({"f", "m", "v", "t", "s", "l", "STRENGTH"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }();
+    ASSERT_EQ(got.size(), 8u) << r.out;
+    EXPECT_EQ(got[0], "144390000");
+    EXPECT_EQ(got[1], "FM");
+    EXPECT_EQ(got[2], "12000");
+    EXPECT_EQ(got[3], "VFOA");
+    EXPECT_EQ(got[4], "0");
+    EXPECT_EQ(got[5], "0");
+    EXPECT_EQ(got[6], "VFOB");
+    EXPECT_LE(std::stoi(got[7]), 66) << "S-meter in dB over S9";
+
+    size_t before = simLog().size();
+    r = rigctl({"F", "145500000", "M", "USB", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(waitRow(4, "VFO A  - 145.500.0"));
+    std::vector<std::string> s = sets(before);
+    EXPECT_NE(std::find(s.begin(), s.end(), "FA00145500000;"), s.end());
+    EXPECT_NE(std::find(s.begin(), s.end(), "md2;"), s.end());
+    ASSERT_TRUE(waitRow(4, "USB"));
+
+    before = simLog().size();
+    r = rigctl({"V", "VFOB"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(waitRow(5, "VFO B  - 432.100.0"));
+    r = rigctl({"v", "T", "1"});
+    EXPECT_EQ(r.out, "VFOB\n");
+    ASSERT_TRUE(waitRow(8, "XMIT"));
+    r = rigctl({"t", "T", "0", "S", "1", "VFOA"});
+    EXPECT_EQ(r.out, "1\n");
+    ASSERT_TRUE(waitRow(8, "RCVE"));
+    ASSERT_TRUE(waitRow(3, "SPLIT"));
+    r = rigctl({"s", "I", "146000000"});
+    EXPECT_EQ(r.out, "1\nVFOA\n");
+    ASSERT_TRUE(waitLog("FA00146000000;"));
+    s = sets(before);
+    for (const char* c : {"fn1;", "tx;", "rx;", "sp1;", "FA00146000000;"}) {
+        EXPECT_NE(std::find(s.begin(), s.end(), c), s.end()) << c;
+    }
+
+    // A value the radio cannot take: an error code, nothing sent.
+    before = simLog().size();
+    r = rigctl({"F", "200000000"});
+    EXPECT_NE((r.out + r.err).find("Invalid parameter"), std::string::npos) << r.out << r.err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(sets(before), std::vector<std::string>{});
+}
+
+TEST_F(Rigctld, ASatelliteTrackerStreamsFrequenciesWithoutABacklog) {
+    startShared();
+    Client c(port);
+    // Padded numbers, the uplink through the split frequency.
+    EXPECT_EQ(c.ask("F  145950000\nI  435250000\ni\n", 3), "RPRT 0\nRPRT 0\n435250000\n");
+    ASSERT_TRUE(waitLog("FB00435250000;"));
+
+    // 20 downlink sets a second for 30 s, each answered at once.
+    const auto begin = Clock::now();
+    int slowest = 0;
+    uint64_t last = 0;
+    for (int i = 0; i < 600; ++i) {
+        last = 145950000 - static_cast<uint64_t>(i) * 10;
+        char line[32];
+        std::snprintf(line, sizeof line, "F %10.0f\n", static_cast<double>(last));
+        const auto t0 = Clock::now();
+        EXPECT_EQ(c.ask(line), "RPRT 0\n") << i;
+        slowest = std::max(slowest, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()));
+        std::this_thread::sleep_until(begin + std::chrono::milliseconds(50 * (i + 1)));
+    }
+    const std::string final = "FA00" + std::to_string(last) + ";";
+    // The latest value reaches the radio within about one line time, and the panel shows it.
+    ASSERT_TRUE(waitLog(final, 1000));
+    ASSERT_TRUE(waitRow(4, "145.944.0", 2000));
+    EXPECT_LT(slowest, 200) << "a set waited for an answer";
+    const std::vector<std::string> log = simLog();
+    const auto writes = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FA", 0) == 0; });
+    EXPECT_LT(writes, 400) << "sets were not merged";
+    EXPECT_GT(writes, 250) << "the radio fell behind";
+
+    // Transmit and close in one write.
+    EXPECT_EQ(c.ask("T 1\nq\n", 3), "RPRT 0\nRPRT 0\n<closed>");
+    ASSERT_TRUE(waitRow(8, "XMIT"));
+}
+
+TEST_F(Rigctld, KeysAndDialogsSendTheSameBytesWhileClientsRead) {
+    startShared();
+    Client c(port);
+    const size_t before = simRaw().size();
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        Client r(port);
+        while (!stop) {
+            (void)r.ask("f\nm\nv\nt\ns\n", 6);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    keys({"F4", "2"});                 // mode USB
+    key("a");
+    ASSERT_TRUE(waitScreen("ENTER VFO:A FREQUENCY (use one decimal pt) :"));
+    type("145.8");
+    key("Enter");                      // VFO A to 145.800 MHz
+    keys({"F10"});                     // transmit
+    ASSERT_TRUE(waitRow(8, "XMIT"));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(simRaw().substr(before), "md2;IF;FA00145800000;IF;tx;IF;");
+    EXPECT_EQ(c.ask("f\nt\n", 2), "145800000\n1\n");
+}
+
+TEST_F(Rigctld, ListensThroughRestartAndAnswersAnErrorWhileTheRadioIsUnknown) {
+    ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
+    port = freePort();
+    start({}, "RIGPILOT_RIGCTLD=" + std::to_string(port));
+    Client c(port);
+    // The start-up screen: every command an error, nothing anywhere.
+    EXPECT_EQ(c.ask("f\nF 145000000\n\\dump_state\n", 3), "RPRT -6\nRPRT -6\nRPRT -6\n");
+    key("1");
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    EXPECT_EQ(c.ask("f\n"), "144390000\n");
+    key("Escape");
+    ASSERT_TRUE(waitScreen("Which Comport is your IF-232C connected to ?"));
+    EXPECT_EQ(c.ask("f\n"), "RPRT -6\n");
+    // No port: the port error screen.
+    key("3");
+    ASSERT_TRUE(waitScreen("Press C to continue or Q to quit."));
+    EXPECT_EQ(c.ask("T 1\n"), "RPRT -6\n");
+    EXPECT_EQ(simRaw(), kStartupBytes);
+    key("q");
+    ASSERT_TRUE(waitExit());
+    EXPECT_EQ(c.ask("f\n"), "<closed>");
+}
+
+TEST_F(Rigctld, ABusyPortStopsTheProgramBeforeTheScreenStarts) {
+    const int port = freePort();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    const std::string p = std::to_string(port);
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string message;
+    } cases[] = {
+        {{"--rigctld=" + p}, {},
+         "rigpilot: cannot listen for rigctld clients on address 127.0.0.1 port " + p + ": Address already in use\n"},
+        {{}, {"RIGPILOT_RIGCTLD=127.0.0.1:" + p},
+         "rigpilot: cannot listen for rigctld clients on address 127.0.0.1 port " + p + ": Address already in use\n"},
+        {{"--rigctld=192.0.2.1:" + p}, {},
+         "rigpilot: cannot listen for rigctld clients on address 192.0.2.1 port " + p +
+             ": Cannot assign requested address\n"},
+        {{"--rigctld=host:port"}, {},
+         "rigpilot: rigctld: 'host:port' does not name an address and a port from 0 to 65535\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {RIGPILOT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Ran r = runCommand(argv, "", c.env);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "") << "the terminal was touched";
+    }
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,86 @@
+// A network client's bytes, arbitrary, into the rigctld request reader: every reply must be
+// whole lines, every command for the radio one of the texts the keys send with a value the
+// radio takes, nothing may go to a radio that has not reported, and cutting the bytes into
+// reads differently must not change what comes out.
+//
+// Input: a first byte choosing the radio's state (bit 0: reported at all, bits 1-2: VFO A, VFO B
+// or memory, bit 3: an S-meter reading), then reads, each a length byte and that many bytes.
+#include <string>
+#include <vector>
+
+#include "fuzz_rig.h"
+#include "rigctl/protocol.h"
+
+namespace {
+
+using namespace rp;
+using rp::fuzz::check;
+
+std::string infoFor(char function) {
+    return std::string("IF00144390000") + "05000+0000000000" + "4" + function + "000" + "08" + "0";
+}
+
+rigctl::RadioState stateFor(uint8_t choice) {
+    rigctl::RadioState s;
+    const char function = static_cast<char>('0' + (choice >> 1) % 3);
+    s.update({true, (choice & 1) ? infoFor(function) : "", (choice & 8) ? "SM0007" : ""});
+    return s;
+}
+
+bool digits(const std::string& s, size_t from, size_t n) {
+    if (s.size() < from + n) return false;
+    for (size_t i = from; i < from + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+    }
+    return true;
+}
+
+bool isRadioCommand(const std::string& c) {
+    static const std::vector<std::string> kFixed = {"md1;", "md2;", "md3;", "md4;", "fn0;", "fn1;", "fn2;",
+                                                    "dc0;", "dc1;", "sp0;", "sp1;", "tx;",  "rx;",  "up;",
+                                                    "dn;"};
+    for (const std::string& f : kFixed) {
+        if (c == f) return true;
+    }
+    if ((c.rfind("FA", 0) == 0 || c.rfind("FB", 0) == 0) && c.size() == 14 && digits(c, 2, 11) && c[13] == ';') {
+        const long long hz = std::stoll(c.substr(2, 11));
+        return (hz >= 144000000 && hz <= 148000000) || (hz >= 430000000 && hz <= 450000000) ||
+               (hz >= 1240000000 && hz <= 1300000000);
+    }
+    return c.size() == 6 && c.rfind("mc ", 0) == 0 && digits(c, 3, 2) && c[5] == ';';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    const uint8_t choice = in.byte();
+    rigctl::RadioState chunked = stateFor(choice);
+    rigctl::RadioState whole = stateFor(choice);
+
+    rigctl::LineReader reader;
+    rigctl::Outcome out;
+    std::string all;
+    bool fits = true;
+    while (!in.done() && fits && !out.close) {
+        const std::string read = in.text(in.byte());
+        all += read;
+        fits = reader.feed(read, chunked, out);
+    }
+
+    check(out.reply.empty() || out.reply.back() == '\n', "a reply ends inside a line");
+    for (const std::string& c : out.commands) check(isRadioCommand(c), "a command the radio does not take");
+    if (!(choice & 1)) check(out.commands.empty(), "a command for a radio that has not reported");
+
+    // The same bytes in one read give the same answers, up to where the first reader stopped.
+    rigctl::LineReader one;
+    rigctl::Outcome once;
+    const bool fitsOnce = one.feed(all, whole, once);
+    if (fits) {
+        check(fitsOnce, "a line too long in one read but not in pieces");
+        check(once.reply == out.reply, "the replies depend on how the bytes were cut");
+        check(once.commands == out.commands, "the commands depend on how the bytes were cut");
+        check(once.close == out.close, "the close depends on how the bytes were cut");
+    }
+    return 0;
+}

@@ -1,0 +1,228 @@
+// The rigctld server on real loopback sockets: listening, answering, the limits on clients,
+// and the pace of the sets it hands to the radio link.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/rigctld_server.h"
+
+namespace rp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kInfo = "IF0014439000005000+000000000040000080";  // VFO A, 144.390 MHz, FM
+
+// A client socket on the test's side.
+struct TestClient {
+    int fd = -1;
+    explicit TestClient(int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "connect";
+    }
+    ~TestClient() {
+        if (fd >= 0) ::close(fd);
+    }
+    // A client the server has closed may see its send refused; the answers tell the rest.
+    void send(const std::string& s) const { (void)::send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
+    // Whatever has come within `ms`; "<closed>" appended when the server closed the socket.
+    std::string read(int ms = 0) const {
+        std::string got;
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, ms) > 0) {
+            char buf[65536];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return got + "<closed>";
+            got.append(buf, static_cast<size_t>(n));
+            ms = 0;
+        }
+        return got;
+    }
+};
+
+// The server with the program's side of it: a radio that has reported, and the link writes.
+struct Station {
+    RigctldServer server{ListenAddress{"127.0.0.1", "0"}};
+    std::string info = kInfo;
+    bool linkUp = true;
+    std::vector<std::pair<Clock::time_point, std::string>> written;
+
+    void serve() {
+        server.serve({linkUp, info, ""}, [this](const std::string& t) { written.emplace_back(Clock::now(), t); });
+    }
+    // Serves until `client` has `n` bytes or more of answer, for at most two seconds.
+    std::string exchange(const TestClient& client, const std::string& request, size_t n) {
+        client.send(request);
+        std::string got;
+        const std::string closed = "<closed>";
+        for (auto end = Clock::now() + std::chrono::seconds(2); Clock::now() < end && got.size() < n;) {
+            if (got.size() >= closed.size() && got.compare(got.size() - closed.size(), closed.size(), closed) == 0) break;
+            serve();
+            got += client.read(1);
+        }
+        return got;
+    }
+};
+
+TEST(RigctldServer, AnswersSeveralClientsAndWritesSetsWithAnInfoRequest) {
+    Station st;
+    TestClient a(st.server.port()), b(st.server.port());
+    EXPECT_EQ(st.exchange(a, "f\nm\n", 16), "144390000\nFM\n12000\n");
+    EXPECT_EQ(st.exchange(b, "F 145000000\r\n", 7), "RPRT 0\n");
+    ASSERT_EQ(st.written.size(), 1u);
+    EXPECT_EQ(st.written[0].second, "FA00145000000;IF;");
+    EXPECT_EQ(st.server.clientCount(), 2u);
+    // "q" answers and closes that client alone.
+    EXPECT_EQ(st.exchange(a, "q\n", 15), "RPRT 0\n<closed>");
+    EXPECT_EQ(st.exchange(b, "t\n", 2), "0\n");
+}
+
+TEST(RigctldServer, ASetStreamReachesTheRadioAtTheLinesPaceWithTheLatestValue) {
+    Station st;
+    TestClient c(st.server.port());
+    // 20 sets a second for a second and a half: each answered at once.
+    for (int i = 0; i < 30; ++i) {
+        const std::string hz = std::to_string(145000000 + i * 10);
+        EXPECT_EQ(st.exchange(c, "F " + hz + "\n", 7), "RPRT 0\n");
+        for (auto end = Clock::now() + std::chrono::milliseconds(50); Clock::now() < end;) {
+            st.serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    for (auto end = Clock::now() + std::chrono::milliseconds(200); Clock::now() < end;) st.serve();
+    ASSERT_GE(st.written.size(), 2u);
+    // No two writes closer than one information reply on the line (38 characters, 87 ms) ...
+    for (size_t i = 1; i < st.written.size(); ++i) {
+        EXPECT_GE(st.written[i].first - st.written[i - 1].first, std::chrono::milliseconds(85)) << i;
+    }
+    // ... fewer writes than sets, and the last one carries the last value.
+    EXPECT_LT(st.written.size(), 30u);
+    EXPECT_EQ(st.written.back().second, "FA00145000290;IF;");
+}
+
+TEST(RigctldServer, ClosesOnlyTheClientThatBreaksALimit) {
+    Station st;
+    TestClient good(st.server.port());
+    EXPECT_EQ(st.exchange(good, "f\n", 10), "144390000\n");
+
+    {  // a line longer than 4 KiB
+        TestClient c(st.server.port());
+        EXPECT_EQ(st.exchange(c, std::string(5000, 'F') + "\n", 100), "<closed>");
+    }
+    {  // more clients than the limit: the one over it is closed at once
+        std::vector<std::unique_ptr<TestClient>> many;
+        for (size_t i = 1; i < RigctldServer::kMaxClients; ++i) {
+            many.push_back(std::make_unique<TestClient>(st.server.port()));
+            st.serve();  // taken in as they come, so the listening queue never fills
+        }
+        TestClient over(st.server.port());
+        EXPECT_EQ(st.exchange(over, "f\n", 100), "<closed>");
+        EXPECT_EQ(st.exchange(*many.back(), "f\n", 10), "144390000\n");
+    }
+    {  // a client that asks and never reads
+        TestClient c(st.server.port());
+        std::string requests;
+        for (int i = 0; i < 2000; ++i) requests += "\\dump_state\n";
+        bool closed = false;
+        for (int round = 0; round < 400 && !closed; ++round) {
+            if (::send(c.fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EPIPE) {
+                closed = true;
+            }
+            st.serve();
+            closed = closed || st.server.clientCount() == 1;
+        }
+        EXPECT_TRUE(closed);
+    }
+    {  // gone half-way through a set: nothing reaches the radio
+        TestClient c(st.server.port());
+        c.send("F 1450");
+        ::shutdown(c.fd, SHUT_WR);
+        EXPECT_EQ(st.exchange(c, "", 100), "<closed>");
+    }
+    EXPECT_TRUE(st.written.empty());
+    EXPECT_EQ(st.exchange(good, "v\n", 5), "VFOA\n");
+}
+
+TEST(RigctldServer, RefusesWhileTheRadioIsUnknownAndDropsSetsWhenTheLinkGoes) {
+    Station st;
+    st.info.clear();
+    TestClient c(st.server.port());
+    EXPECT_EQ(st.exchange(c, "f\nF 145000000\n", 16), "RPRT -6\nRPRT -6\n");
+    st.info = kInfo;
+    EXPECT_EQ(st.exchange(c, "F 145000000\n", 7), "RPRT 0\n");
+    EXPECT_EQ(st.exchange(c, "F 146000000\n", 7), "RPRT 0\n");  // merged, waiting for the line
+    st.linkUp = false;                                           // the port error screen
+    for (int i = 0; i < 20; ++i) st.serve();
+    EXPECT_EQ(st.written.size(), 1u);
+    EXPECT_EQ(st.exchange(c, "f\n", 8), "RPRT -6\n");
+}
+
+TEST(RigctldServer, ListenAddressTexts) {
+    struct Case {
+        const char* text;
+        const char* host;
+        const char* port;
+    } good[] = {
+        {"", "127.0.0.1", "4532"},
+        {"4540", "127.0.0.1", "4540"},
+        {"0.0.0.0:4532", "0.0.0.0", "4532"},
+        {"[::1]:4533", "::1", "4533"},
+        {"localhost:7000", "localhost", "7000"},
+    };
+    for (const Case& c : good) {
+        std::string error;
+        auto a = ParseListenAddress(c.text, error);
+        ASSERT_TRUE(a) << c.text;
+        EXPECT_EQ(a->host, c.host);
+        EXPECT_EQ(a->port, c.port);
+    }
+    for (const char* bad : {"::1:4532", "[::1]4532", "host:", ":4532", "70000", "host:port", "[::1]:"}) {
+        std::string error;
+        EXPECT_FALSE(ParseListenAddress(bad, error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+}
+
+TEST(RigctldServer, ABindFailureNamesAddressPortAndReason) {
+    RigctldServer first{ListenAddress{"127.0.0.1", "0"}};
+    const std::string port = std::to_string(first.port());
+    try {
+        RigctldServer second{ListenAddress{"127.0.0.1", port}};
+        FAIL() << "bound twice";
+    } catch (ListenFailure& f) {
+        EXPECT_EQ(f.message, "cannot listen for rigctld clients on address 127.0.0.1 port " + port +
+                                 ": Address already in use");
+    }
+    try {
+        RigctldServer bad{ListenAddress{"no.such.host.invalid", "4532"}};
+        FAIL() << "bound to nothing";
+    } catch (ListenFailure& f) {
+        EXPECT_EQ(f.message.rfind("cannot listen for rigctld clients on address no.such.host.invalid port 4532: ", 0), 0u)
+            << f.message;
+    }
+}
+
+TEST(RigctldServer, ListensOnIpv6Loopback) {
+    RigctldServer server{ListenAddress{"::1", "0"}};
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(static_cast<uint16_t>(server.port()));
+    a.sin6_addr = in6addr_loopback;
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace rp
