@@ -19,16 +19,35 @@ std::string optionLabel(const Option& o) {
     return label;
 }
 
-// Two columns: a label and its help, the help on a line of its own when the label is long.
+// Two columns: a label and its help, the help on a line of its own when the label is long,
+// and folded at blanks so that no line passes 79 characters.
 void appendRow(std::string& out, const std::string& label, const std::string& help) {
     constexpr size_t kColumn = 28;
+    constexpr size_t kWidth = 79;
     out += "  " + label;
     if (label.size() + 2 < kColumn - 1) {
         out += std::string(kColumn - 2 - label.size(), ' ');
     } else {
         out += "\n" + std::string(kColumn, ' ');
     }
-    out += help + "\n";
+    size_t used = kColumn;
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find(' ', start);
+        if (end == std::string::npos) end = help.size();
+        const std::string word = help.substr(start, end - start);
+        if (used > kColumn && used + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(kColumn, ' ');
+            used = kColumn;
+        } else if (used > kColumn) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += word.size();
+        start = end + 1;
+    }
+    out += "\n";
 }
 
 void appendOptions(std::string& out, const std::vector<Option>& options) {
@@ -116,7 +135,7 @@ const std::vector<Option>& programOptions() {
     static const std::vector<Option> kOptions = {
         {"com1", 0, "PATH", false, "the device of COM1 (over RIGPILOT_COM1; default /dev/ttyS0)"},
         {"com2", 0, "PATH", false, "the device of COM2 (over RIGPILOT_COM2; default /dev/ttyS1)"},
-        {"rigctld", 0, "ADDR:PORT", true,
+        {"rigctld", 0, "[ADDR:]PORT", true,
          "share the radio over the rigctld protocol on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; "
          "default 127.0.0.1:4532)"},
         kHelpOption,
@@ -136,8 +155,8 @@ std::string helpText(const std::vector<Command>& table) {
         "Usage: rigpilot [OPTIONS]\n"
         "       rigpilot COMMAND [ARGUMENTS]\n"
         "\n"
-        "Station control of the Kenwood TS-790A from the keyboard, full screen in this terminal\n"
-        "(80 x 25). The radio is on COM1 or COM2, chosen at the port question.\n"
+        "Station control of the Kenwood TS-790A from the keyboard, full screen in this\n"
+        "terminal (80 x 25). The radio is on COM1 or COM2, chosen at the port question.\n"
         "\n"
         "Options:\n";
     appendOptions(out, programOptions());

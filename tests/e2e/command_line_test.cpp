@@ -15,7 +15,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_EQ(r.err, "") << flag;
         EXPECT_EQ(r.out.rfind("Usage: rigpilot [OPTIONS]\n       rigpilot COMMAND [ARGUMENTS]\n", 0), 0u) << r.out;
-        for (const char* word : {"--com1 PATH", "--com2 PATH", "--rigctld[=ADDR:PORT]", "-h, --help", "-V, --version", "Exit status"}) {
+        for (const char* word : {"--com1 PATH", "--com2 PATH", "--rigctld[=[ADDR:]PORT]", "-h, --help", "-V, --version", "Exit status"}) {
             EXPECT_NE(r.out.find(word), std::string::npos) << flag << " lacks " << word;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -101,6 +102,9 @@ TEST(CommandLineFrame, HelpListsEveryOptionAndCommand) {
     for (const Option& opt : programOptions()) EXPECT_NE(o.out.find(std::string("--") + opt.longName), std::string::npos);
     EXPECT_NE(o.out.find("export-thing [--loud] [--as NAME] [FILE]"), std::string::npos);
     EXPECT_NE(o.out.find("import-thing CSV NAME"), std::string::npos);
+    // The real table's help fits a terminal of 80 columns.
+    std::stringstream lines(helpText(commands()));
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 
     o = dispatchWords({"import-thing", "--help"});
     EXPECT_EQ(o.status, kExitOk);
