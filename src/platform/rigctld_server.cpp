@@ -191,6 +191,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     // the line, so neither direction builds a backlog.
     nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
     send(text);
+    radio_.written();
 }
 
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {

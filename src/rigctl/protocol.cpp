@@ -143,7 +143,7 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> values;  // key, value
 
     const std::string& info() const { return radio.info(); }
-    char function() const { return charOf(info(), 31); }
+    char function() const { return radio.function(); }
     std::string_view arg(size_t i) const { return i < args.size() ? args[i] : std::string_view(); }
     bool needArgs(size_t n) {
         if (args.size() >= n) return true;
@@ -169,7 +169,12 @@ void setVfo(Request& r, char function, const std::string& digits) {
     r.radio.setVfoFrequency(function, digits);
 }
 
-void getFreq(Request& r) { r.value("Frequency", number(field(r.info(), 3, 13))); }
+void getFreq(Request& r) {
+    // A VFO chosen but not yet reported answers with what is known of it.
+    const std::string& chosen = r.radio.vfoFrequency(r.function());
+    const bool reported = charOf(r.info(), 31) == r.function();
+    r.value("Frequency", number(!reported && !chosen.empty() ? chosen : field(r.info(), 3, 13)));
+}
 
 void setFreq(Request& r) {
     if (!r.needArgs(1)) return;
@@ -223,10 +228,13 @@ void setVfo(Request& r) {
     const std::string_view t = r.arg(0);
     if (sameWord(t, "VFOA")) {
         r.send(wire::kVfoA);
+        r.radio.select('0');
     } else if (sameWord(t, "VFOB")) {
         r.send(wire::kVfoB);
+        r.radio.select('1');
     } else if (sameWord(t, "MEM")) {
         r.send(wire::kMemoryMode);
+        r.radio.select('2');
     } else if (sameWord(t, "Main") || sameWord(t, "Sub")) {
         // The band the radio is controlling, as the D key switches it.
         r.send(wire::toggle(wire::kBand, sameWord(t, "Main") ? "0" : "1"));
@@ -395,6 +403,10 @@ void RadioState::update(const RadioView& view) {
     const std::string_view r = view.infoReply;
     if (r.size() >= 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) && r.substr(0, 37) != info_) {
         info_ = std::string(r.substr(0, 37));
+        if (selectionWritten_) {
+            selected_ = '\0';
+            selectionWritten_ = false;
+        }
         const char function = info_[30];
         if (function == '0' || function == '1') setVfoFrequency(function, info_.substr(2, 11));
     }
@@ -413,9 +425,25 @@ void RadioState::setVfoFrequency(char function, const std::string& digits) {
     if (function == '0' || function == '1') vfo_[function - '0'] = digits;
 }
 
+char RadioState::function() const {
+    if (selected_ != '\0') return selected_;
+    return info_.size() > 30 ? info_[30] : '\0';
+}
+
+void RadioState::select(char function) {
+    selected_ = function;
+    selectionWritten_ = false;
+}
+
+void RadioState::written() {
+    if (selected_ != '\0') selectionWritten_ = true;
+}
+
 void RadioState::forgetVfos() {
     vfo_[0].clear();
     vfo_[1].clear();
+    selected_ = '\0';  // which VFO the other band uses is its own
+    selectionWritten_ = false;
 }
 
 Outcome Answer(std::string_view line, RadioState& radio) {

@@ -47,11 +47,21 @@ public:
     // After a change of band the VFOs of the other band are in use; their frequencies are
     // unknown until reported.
     void forgetVfos();
+    // The function in use: one a client chose ('0' VFO A, '1' VFO B, '2' memory) until the
+    // radio's reports have caught up with it, else the one last reported.
+    char function() const;
+    // A client chose a function; later requests of the same write mean it.
+    void select(char function);
+    // The commands waiting for the line have gone out: the next change the radio reports
+    // shows what became of them.
+    void written();
 
 private:
     std::string info_;
     std::string meter_;
     std::string vfo_[2];
+    char selected_ = '\0';
+    bool selectionWritten_ = false;
 };
 
 // What one line of a client asks for.

@@ -124,6 +124,31 @@ TEST(RigctlProtocol, FollowsTheRadiosStateForVfoSplitMemoryAndMeter) {
     EXPECT_EQ(radio.ask("I 145000000").reply, "RPRT -9\n");
 }
 
+TEST(RigctlProtocol, AVfoChosenBeforeTheRadioReportsItIsTheOneLaterRequestsMean) {
+    Radio radio;
+    radio.info = infoReply("00435500000", '2', '1');  // VFO B known at 435.5 MHz
+    radio.report();
+    radio.info = infoReply("00144390000", '4', '0');  // VFO A in use
+    // "V VFOB" and "F ..." in one write: the frequency is VFO B's, and so are the reads.
+    EXPECT_EQ(radio.ask("V VFOB").commands, std::vector<std::string>{"fn1;"});
+    EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
+    EXPECT_EQ(radio.ask("f").reply, "435500000\n");
+    EXPECT_EQ(radio.ask("F 432100000").commands, std::vector<std::string>{"FB00432100000;"});
+    EXPECT_EQ(radio.ask("f").reply, "432100000\n");
+    EXPECT_EQ(radio.ask("I 145000000").commands, std::vector<std::string>{"FA00145000000;"});
+    // Reports from before the commands went out do not undo the choice ...
+    radio.info = infoReply("00144400000", '4', '0');
+    EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
+    // ... the first change after they went out is the radio's answer, whatever it says.
+    radio.state.written();
+    radio.info = infoReply("00144400000", '4', '0', '0', '1');
+    EXPECT_EQ(radio.ask("v").reply, "VFOA\n");
+    EXPECT_EQ(radio.ask("F 145000000").commands, std::vector<std::string>{"FA00145000000;"});
+    // Memory mode chosen: no frequency set until the radio is back on a VFO.
+    radio.ask("V MEM");
+    EXPECT_EQ(radio.ask("F 145000000").reply, "RPRT -9\n");
+}
+
 TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
     Radio radio;
     EXPECT_EQ(radio.ask("i").reply, "RPRT -11\n");
