@@ -26,7 +26,7 @@ struct Radio {
 };
 
 struct Case {
-    const char* request;
+    std::string request;
     const char* reply;
     std::vector<std::string> commands;
 };
@@ -83,7 +83,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"J 100", "RPRT -11\n", {}},
         {"\\set_powerstat 0", "RPRT -11\n", {}},
         {"xyz", "RPRT -11\n", {}},
-        {std::string("\x01\xff\x80", 3).c_str(), "RPRT -11\n", {}},
+        {std::string("\x01\xff\x80", 3), "RPRT -11\n", {}},
         {"", "", {}},
         {"   ", "", {}},
     };
