@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 
 #include "exchange/chirp.h"
 #include "memfiles/memfiles.h"
@@ -51,14 +49,9 @@ int runImportChirp(const Parsed& args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "%s: %s exists; --force replaces it\n", prog, name->c_str());
         return kExitFailure;
     }
-    std::string csv;
-    try {
-        csv = readFileBytes(csvPath);
-    } catch (FileError& e) {
-        std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
-        return kExitFailure;
-    }
-    const chirp::Imported imported = chirp::importCsv(csv);
+    const auto csv = readInput(prog, csvPath, err);
+    if (!csv) return kExitFailure;
+    const chirp::Imported imported = chirp::importCsv(*csv);
     if (!imported.error.empty()) {
         std::fprintf(err, "%s: %s: %s\n", prog, csvPath.c_str(), imported.error.c_str());
         return kExitFailure;
@@ -101,21 +94,11 @@ int runExportChirp(const Parsed& args, std::FILE* out, std::FILE* err) {
     // "club" names club.str where there is no file "club".
     std::string path = args.operands[0];
     if (!endsWith(path, kStr) && !exists(path)) path += kStr;
-    std::string data;
-    try {
-        data = readFileBytes(path);
-    } catch (FileError& e) {
-        std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
-        return kExitFailure;
-    }
-    const chirp::Exported exported = chirp::exportCsv(ReadMemoryFileRecords(std::move(data)), amounts);
+    auto data = readInput(prog, path, err);
+    if (!data) return kExitFailure;
+    const chirp::Exported exported = chirp::exportCsv(ReadMemoryFileRecords(std::move(*data)), amounts);
     printRemarks(err, prog, path, "record", "channel", exported.remarks);
-    const bool written = std::fwrite(exported.csv.data(), 1, exported.csv.size(), out) == exported.csv.size();
-    if (std::fflush(out) != 0 || !written || std::ferror(out)) {
-        std::fprintf(err, "%s: standard output: %s\n", prog, std::strerror(errno));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeOutput(prog, exported.csv, out, err) ? kExitOk : kExitFailure;
 }
 
 }  // namespace rp::cli

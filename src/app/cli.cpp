@@ -2,7 +2,13 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/textfile.h"
 #include <cstring>
 
 namespace rp::cli {
@@ -129,6 +135,23 @@ std::optional<Parsed> parse(const std::string& prog, const std::string& usage,
     }
     for (int i = optind; i < argc; ++i) parsed.operands.push_back(argv[i]);
     return parsed;
+}
+
+std::optional<std::string> readInput(const char* prog, const std::string& path, std::FILE* err) {
+    try {
+        return readFileBytes(path);
+    } catch (const FileError& e) {
+        std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
+        return std::nullopt;
+    }
+}
+
+bool writeOutput(const char* prog, const std::string& data, std::FILE* out, std::FILE* err) {
+    errno = 0;
+    const bool written = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    if (std::fflush(out) == 0 && written && !std::ferror(out)) return true;
+    std::fprintf(err, "%s: standard output: %s\n", prog, errno != 0 ? std::strerror(errno) : "write error");
+    return false;
 }
 
 const std::vector<Option>& programOptions() {

@@ -47,6 +47,13 @@ struct Command {
     int (*run)(const Parsed& args, std::FILE* out, std::FILE* err);
 };
 
+// For a subcommand: the whole file at `path`, or nothing when it cannot be read, reported on
+// `err` as "PROG: reason" (the reason names the file).
+std::optional<std::string> readInput(const char* prog, const std::string& path, std::FILE* err);
+// For a subcommand: `data` on `out`; false when it could not be written whole, reported on
+// `err` as "PROG: standard output: reason".
+bool writeOutput(const char* prog, const std::string& data, std::FILE* out, std::FILE* err);
+
 // The subcommands of the program.
 const std::vector<Command>& commands();
 

@@ -6,8 +6,6 @@
 
 #include "exchange/adif.h"
 #include "logbook/logbook_entry.h"
-#include "platform/errors.h"
-#include "platform/textfile.h"
 
 namespace rp::cli {
 
@@ -35,23 +33,13 @@ int ExportAdif(const Parsed& args, std::FILE* out, std::FILE* err) {
         return kExitUsage;
     }
     options.created = std::time(nullptr);
-    std::string text;
-    try {
-        text = readFileBytes(options.sourceName);
-    } catch (const FileError& e) {
-        std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
-        return kExitFailure;
-    }
-    const adif::ExportResult result = adif::ExportLogbook(text, options);
+    const auto text = readInput(prog, options.sourceName, err);
+    if (!text) return kExitFailure;
+    const adif::ExportResult result = adif::ExportLogbook(*text, options);
     for (const adif::Report& r : result.reports) {
         std::fprintf(err, "%s: %s:%zu: %s\n", prog, options.sourceName.c_str(), r.line, r.text.c_str());
     }
-    std::fputs(result.adi.c_str(), out);
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(err, "%s: the ADIF could not be written to the standard output\n", prog);
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeOutput(prog, result.adi, out, err) ? kExitOk : kExitFailure;
 }
 
 }  // namespace

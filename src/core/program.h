@@ -115,7 +115,8 @@ public:
     void send(const std::string& text) { link.write(text); }
 
 private:
-    // The descriptors and the time limit of a wait of at most `limitMs` (-1: none).
+    // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`
+    // (kNoTimeLimit: none), shorter when a rigctld client is due to be served.
     std::chrono::microseconds prepareWait(std::chrono::microseconds limit);
     // The rigctld clients are served at every step boundary, the receive handler's pauses
     // included.

@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "platform/cp437.h"
+#include "platform/digits.h"
 
 namespace rp::chirp {
 
@@ -33,14 +34,6 @@ std::string trim(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool allDigits(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
 }
 
 bool holdsText(const std::string& s) { return s.find_first_not_of(" \t") != std::string::npos; }

@@ -1,5 +1,7 @@
 #include "platform/rigctld_server.h"
 
+#include "platform/digits.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -21,10 +23,6 @@ constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
 constexpr size_t kInfoReplyChars = 38;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
-
-bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 void setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -196,8 +194,8 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
 
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
     radio_.update(radio);
-    std::vector<pollfd> fds;
-    fds.reserve(clients_.size() + 1);
+    std::vector<pollfd>& fds = pollFds_;
+    fds.clear();
     fds.push_back({listenFd_, POLLIN, 0});
     for (const auto& c : clients_) fds.push_back({c->fd, POLLIN, 0});
     if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ private:
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
     Clock::time_point nextWrite_{};
+    std::vector<pollfd> pollFds_;  // kept between step boundaries to spare the allocation
 };
 
 }  // namespace rp

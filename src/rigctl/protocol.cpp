@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/wire.h"
+#include "platform/digits.h"
 
 namespace rp::rigctl {
 
@@ -17,10 +18,6 @@ std::string field(const std::string& info, size_t from, size_t to) {
 }
 
 char charOf(const std::string& info, size_t at) { return info.size() >= at ? info[at - 1] : '\0'; }
-
-bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool sameWord(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

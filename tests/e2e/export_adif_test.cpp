@@ -113,7 +113,7 @@ TEST_F(ExportAdif, OptionsReportsAndFailures) {
          "rigpilot export-adif: missing.lgb: No such file or directory\n"},
         {{RIGPILOT_BIN, "export-adif", "/"}, 1, "rigpilot export-adif: /: Is a directory\n"},
         {{"/bin/sh", "-c", std::string(RIGPILOT_BIN) + " export-adif other.lgb >/dev/full"}, 1,
-         "rigpilot export-adif: the ADIF could not be written to the standard output\n"},
+         "rigpilot export-adif: standard output: No space left on device\n"},
         {{RIGPILOT_BIN, "export-adif", "--my-call", "DL 1"}, 2,
          "rigpilot export-adif: the callsign of --my-call must be printable ASCII without blanks\n"
          "Usage: rigpilot export-adif [--utc] [--my-call CALL] [LOGBOOK]\n"},
