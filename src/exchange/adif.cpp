@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "logbook/logbook_entry.h"
+#include "platform/digits.h"
 #include "platform/textfile.h"
 
 namespace rp::adif {
@@ -133,7 +134,6 @@ Civil localToUtc(const Civil& local, std::string& note) {
 // megahertz (144.39), with the zeros at the end left off.
 std::optional<std::string> megahertz(const std::string& text) {
     std::string whole, fraction;
-    int v;
     const size_t point = text.find('.');
     if (point == std::string::npos) {
         whole = text;
@@ -147,10 +147,8 @@ std::optional<std::string> megahertz(const std::string& text) {
             fraction.erase(second, 1);
         }
     }
-    if (whole.empty() || whole.size() > 5 || !digits(whole, 0, whole.size(), v)) return std::nullopt;
-    if (point != std::string::npos && (fraction.empty() || !digits(fraction, 0, fraction.size(), v))) {
-        return std::nullopt;
-    }
+    if (whole.size() > 5 || !allDigits(whole)) return std::nullopt;
+    if (point != std::string::npos && !allDigits(fraction)) return std::nullopt;
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
     return fraction.empty() ? whole : whole + "." + fraction;

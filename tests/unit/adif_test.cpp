@@ -247,6 +247,20 @@ TEST(AdifExport, LinesThatCannotGoOutAreReportedByNumberAndTheRestGoOut) {
     EXPECT_EQ(e.file.records[3].at("CALL"), "GOOD");
 }
 
+TEST(AdifExport, AFrequencyWithMoreFiguresThanAnyNumberHoldsStillGoesOut) {
+    TimeZone tz("UTC");
+    // Forty figures after the point: read as text, never as a number that overflows.
+    const std::string figures(40, '5');
+    const Exported e = exportText("W1AW,144." + figures + ",FM,01-05-2024,10:00:00,59,\r\n"
+                                  "K1ABC,144.2" + figures + "x,FM,01-05-2024,10:00:00,59,\r\n");
+    ASSERT_EQ(e.file.records.size(), 2u);
+    EXPECT_EQ(e.file.records[0].at("FREQ"), "144." + figures);
+    EXPECT_EQ(e.file.records[0].at("BAND"), "2m");
+    EXPECT_EQ(e.file.records[1].count("FREQ"), 0u);
+    EXPECT_EQ(reports(e.result), (std::vector<std::string>{"2: the frequency \"144.2" + figures +
+                                                           "x\" does not read: no FREQ or BAND"}));
+}
+
 TEST(AdifExport, AnOpenQuoteTakesTheRestOfTheFileAndIsLeftOut) {
     TimeZone tz("UTC");
     const Exported e = exportText(
