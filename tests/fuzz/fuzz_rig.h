@@ -133,7 +133,8 @@ inline bool writtenAsIs(const std::string& field) {
 // Makes a fresh directory (in /dev/shm when there is one, so that saving is cheap) the current
 // directory for good; every run empties it first with emptyWorkDir(). Called from the first
 // run, not before: libFuzzer reads its corpus and writes its logs in the directory it was
-// started in.
+// started in. Give it the corpus as an absolute path: it reads each seed file only when it
+// runs it, after the first run has left that directory.
 void enterWorkDir();
 void emptyWorkDir();
 
