@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "commands/commands.h"
+#include "core/bands.h"
 #include "platform/cp437.h"
 #include "platform/digits.h"
 
@@ -39,12 +40,6 @@ std::string trim(const std::string& s) {
 bool holdsText(const std::string& s) { return s.find_first_not_of(" \t") != std::string::npos; }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-bool inBands(long long hz) {
-    constexpr long long kMHz = 1000000;
-    return (hz >= 144 * kMHz && hz <= 148 * kMHz) || (hz >= 430 * kMHz && hz <= 450 * kMHz) ||
-           (hz >= 1240 * kMHz && hz <= 1300 * kMHz);
-}
 
 // Hertz as CHIRP writes a frequency: megahertz with six decimals.
 std::string megahertz(long long hz) {
@@ -228,7 +223,7 @@ Imported importCsv(const std::string& csvText) {
         const long long hz = parseMegahertz(frequencyText);
         if (hz < 0) {
             refused.push_back("frequency " + quoted(frequencyText) + " is not a frequency in MHz");
-        } else if (!inBands(hz)) {
+        } else if (!InRadioBands(static_cast<uint64_t>(hz))) {
             refused.push_back("frequency " + megahertz(hz) +
                               " MHz outside the radio's bands (144-148, 430-450, 1240-1300 MHz)");
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/bands.h"
 #include "core/wire.h"
 #include "platform/digits.h"
 
@@ -95,11 +96,6 @@ std::optional<uint64_t> parseHertz(std::string_view s) {
     return v + (roundUp ? 1 : 0);
 }
 
-bool inBand(uint64_t hz) {
-    return (hz >= 144000000 && hz <= 148000000) || (hz >= 430000000 && hz <= 450000000) ||
-           (hz >= 1240000000 && hz <= 1300000000);
-}
-
 // The radio's modes by their mode digit, with the passband Hamlib reports for them.
 struct ModeName {
     char digit;
@@ -151,10 +147,18 @@ struct Request {
     void send(const std::string& command) { out.commands.push_back(command); }
 };
 
+// Argument `k` as a whole number from `low` to `high`; anything else refuses the request.
+std::optional<long long> integerArg(Request& r, size_t k, long long low, long long high) {
+    auto v = parseInteger(r.arg(k));
+    if (v && *v >= low && *v <= high) return v;
+    r.status = kInvalid;
+    return std::nullopt;
+}
+
 // A frequency argument, checked against the radio's bands, as eleven digits.
 std::optional<std::string> bandFrequency(Request& r, std::string_view arg) {
     auto hz = parseHertz(arg);
-    if (!hz || !inBand(*hz)) {
+    if (!hz || !InRadioBands(*hz)) {
         r.status = kInvalid;
         return std::nullopt;
     }
@@ -248,11 +252,8 @@ void getPtt(Request& r) {
 
 void setPtt(Request& r) {
     if (!r.needArgs(1)) return;
-    auto v = parseInteger(r.arg(0));
-    if (!v || *v < 0 || *v > 3) {
-        r.status = kInvalid;
-        return;
-    }
+    auto v = integerArg(r, 0, 0, 3);
+    if (!v) return;
     r.send(*v == 0 ? wire::kReceive : wire::kTransmit);  // 2 and 3 (mic, data) transmit too
 }
 
@@ -264,9 +265,10 @@ void getSplitVfo(Request& r) {
 
 void setSplitVfo(Request& r) {
     if (!r.needArgs(1)) return;
-    auto v = parseInteger(r.arg(0));
+    auto v = integerArg(r, 0, 0, 1);
+    if (!v) return;
     // The transmit VFO is always the other one; a named one is taken as it is.
-    if (!v || *v < 0 || *v > 1 || (r.args.size() > 1 && !isVfoToken(r.arg(1)))) {
+    if (r.args.size() > 1 && !isVfoToken(r.arg(1))) {
         r.status = kInvalid;
         return;
     }
@@ -299,11 +301,8 @@ void getMem(Request& r) { r.value("Memory#", number(field(r.info(), 27, 28))); }
 
 void setMem(Request& r) {
     if (!r.needArgs(1)) return;
-    auto v = parseInteger(r.arg(0));
-    if (!v || *v < 0 || *v > 99) {
-        r.status = kInvalid;
-        return;
-    }
+    auto v = integerArg(r, 0, 0, 99);
+    if (!v) return;
     r.send(wire::memoryChannel(padded(static_cast<uint64_t>(*v), 2)));
 }
 

@@ -165,11 +165,7 @@ TEST_F(Chirp, AnImportedFileLoadsThroughTheFKeyIntoTheRadio) {
 
     startOnCom1();
     const size_t before = simRaw().size();
-    key("f");
-    ASSERT_TRUE(waitRow(18, "(1) Load Memory File"));
-    key("1");
-    answerFileName("club");
-    ASSERT_TRUE(waitRow(13, " PRESS ANY KEY TO RESUME "));
+    ASSERT_NO_FATAL_FAILURE(loadMemoryFile("club"));
     EXPECT_NE(row(19).find("146.940.0 FM - T 08"), std::string::npos);
     EXPECT_NE(row(16).find("144.200.0 USB S"), std::string::npos);
     std::string load;

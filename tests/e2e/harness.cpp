@@ -271,6 +271,14 @@ void Session::answerFileName(const std::string& name) {
     key("y");
 }
 
+void Session::loadMemoryFile(const std::string& name) {
+    key("f");
+    ASSERT_TRUE(waitRow(18, "(1) Load Memory File"));
+    key("1");
+    ASSERT_NO_FATAL_FAILURE(answerFileName(name));
+    ASSERT_TRUE(waitRow(13, " PRESS ANY KEY TO RESUME "));
+}
+
 bool Session::waitRow(int r, const std::string& text, int limitMs) {
     return waitFor("\"" + text + "\" on row " + std::to_string(r),
                    [&] { return row(r).find(text) != std::string::npos; }, limitMs);

@@ -57,6 +57,8 @@ protected:
 
     // At the memory-file name dialog: types `name`, Enter, and accepts it with "y".
     void answerFileName(const std::string& name);
+    // F, (1) Load Memory File, `name`: up to the listing of the loaded file.
+    void loadMemoryFile(const std::string& name);
 
     // The screen as text rows (1-25), and with colour escapes.
     std::vector<std::string> screen();

@@ -43,11 +43,7 @@ TEST_F(MemoryFiles, CreateSaveLoadAndRecallAChannel) {
     EXPECT_EQ(file, expected);
 
     const size_t sent = simRaw().size();
-    key("f");
-    ASSERT_TRUE(waitRow(18, "(1) Load Memory File"));
-    key("1");
-    answerFileName("club");
-    ASSERT_TRUE(waitRow(13, " PRESS ANY KEY TO RESUME "));
+    ASSERT_NO_FATAL_FAILURE(loadMemoryFile("club"));
     EXPECT_NE(row(13).find(" club.str : CLOSED "), std::string::npos);
     EXPECT_NE(row(19).find("146.940.0 FM - T 08"), std::string::npos);
     std::string load;
