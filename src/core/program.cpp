@@ -27,8 +27,11 @@ std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) 
 void Program::serveClients() {
     RigctldServer* server = platform.rigctld;
     if (!server) return;
+    const std::string& coming = st.status.replyInProgress;
     const rigctl::RadioView view{st.eventArmed && link.isOpen(), st.status.lastInfoReply,
-                                 st.status.lastMeterReply};
+                                 st.status.lastMeterReply,   st.tally.info,
+                                 st.tally.meter,             st.tally.busy,
+                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0};
     server->serve(view, [this](const std::string& text) { link.write(text); });
 }
 

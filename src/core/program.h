@@ -39,6 +39,24 @@ struct Platform {
     std::function<void(int steps)> onPause = nullptr;
 };
 
+// How many replies of the kinds the rigctld clients read have ended, and the digit of the
+// last busy reply (the completion pass empties the busy reply once it has shown it).
+struct ReplyTally {
+    uint64_t info = 0;
+    uint64_t meter = 0;
+    uint64_t busy = 0;
+    char busyDigit = '\0';
+    // The reply in progress ends here.
+    void ended(const std::string& reply) {
+        if (reply.compare(0, 2, "IF") == 0) ++info;
+        if (reply.compare(0, 2, "SM") == 0) ++meter;
+        if (reply.compare(0, 2, "BY") == 0) {
+            ++busy;
+            busyDigit = reply.size() > 2 ? reply[2] : '\0';
+        }
+    }
+};
+
 // Every program-wide value. A restart replaces the whole of it with a fresh one.
 struct ProgramState {
     // Control core.
@@ -51,6 +69,7 @@ struct ProgramState {
 
     // Radio display.
     RadioStatus status;
+    ReplyTally tally;
 
     // Keyboard commands.
     std::string identificationText;
@@ -112,7 +131,10 @@ public:
     void clearPromptLine();
 
     // Sends text to the radio exactly as it is.
-    void send(const std::string& text) { link.write(text); }
+    void send(const std::string& text) {
+        link.write(text);
+        if (platform.rigctld) platform.rigctld->keysWrote(text);
+    }
 
 private:
     // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`

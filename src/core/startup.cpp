@@ -187,6 +187,7 @@ void OnSerialReceive(Program& p) {
             return;
         }
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
+        p.st.tally.ended(reply);
         if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
             AcceptChunk(p, ";");
         } else {

@@ -19,8 +19,11 @@ namespace {
 
 // One character on the radio's line: 11 bits at 4800 baud.
 constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
-// An information reply on the line: "IF", 35 characters and ";".
+// Replies on the line: the information reply ("IF", 35 characters and ";"), the S-meter
+// reading ("SM", four digits, ";") and the busy reply ("BY", a digit, ";").
 constexpr size_t kInfoReplyChars = 38;
+constexpr size_t kMeterReplyChars = 7;
+constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
 
@@ -125,6 +128,18 @@ int RigctldServer::msUntilDue() const {
                  ? 0
                  : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
+    const auto now = Clock::now();
+    auto until = [&](Clock::time_point t) {
+        const auto left = t - now;
+        const int due = left <= Clock::duration::zero()
+                            ? 0
+                            : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        if (ms < 0 || due < ms) ms = due;
+    };
+    if (radio_.questionsWaiting()) until(nextWrite_);
+    for (const auto& c : clients_) {
+        if (c->session.parked()) until(c->session.deadline());
+    }
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
     if (waiting && (ms < 0 || ms > kOutputRetryMs)) ms = kOutputRetryMs;
     return ms;
@@ -145,7 +160,13 @@ void RigctldServer::accept() {
     }
 }
 
-bool RigctldServer::readFrom(Client& c) {
+void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
+    c.output += out.reply;
+    for (const std::string& command : out.commands) sets_.add(command);
+    if (out.close) c.closing = true;
+}
+
+bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
     while (total < kReadPerServe && !c.closing) {
@@ -154,11 +175,9 @@ bool RigctldServer::readFrom(Client& c) {
         if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         total += static_cast<size_t>(n);
         rigctl::Outcome out;
-        const bool fits = c.reader.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out);
-        c.output += out.reply;
-        for (const std::string& command : out.commands) sets_.add(command);
+        const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
+        take(c, out);
         if (!fits) return false;
-        if (out.close) c.closing = true;
     }
     return true;
 }
@@ -176,24 +195,31 @@ bool RigctldServer::writeTo(Client& c) {
     return !(c.closing && c.output.empty());
 }
 
-void RigctldServer::flushSets(const std::function<void(const std::string&)>& send) {
-    if (sets_.empty()) return;
+void RigctldServer::flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now) {
+    if (sets_.empty() && !radio_.questionsWaiting()) return;
     if (!radio_.known()) {  // the link went down under them
         sets_.take();
+        radio_.takeQuestions(now);
         return;
     }
-    const auto now = Clock::now();
     if (now < nextWrite_ && sets_.size() < rigctl::SetQueue::kMaxCommands) return;
-    const std::string text = sets_.take() + "IF;";
-    // The next write waits until this one and the information reply it asks for have passed
-    // the line, so neither direction builds a backlog.
-    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+    // The questions first, so that their short answers come before the information reply.
+    const std::string questions = radio_.takeQuestions(now);
+    const std::string sets = sets_.take();
+    const std::string text = questions + sets + (sets.empty() ? "" : "IF;");
+    size_t answers = sets.empty() ? 0 : kInfoReplyChars;
+    if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
+    if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
+    // The next write waits until this one and the replies it asks for have passed the line,
+    // so neither direction builds a backlog.
+    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), answers));
     send(text);
-    radio_.written();
+    radio_.written(text, now);
 }
 
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
-    radio_.update(radio);
+    const auto now = Clock::now();
+    radio_.update(radio, now);
     std::vector<pollfd>& fds = pollFds_;
     fds.clear();
     fds.push_back({listenFd_, POLLIN, 0});
@@ -203,7 +229,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
             Client& c = *clients_[i];
             const short ev = fds[i + 1].revents;
             bool keep = true;
-            if (ev & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(c);
+            if (ev & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(c, now);
             if (!keep) {
                 // Whatever it was still owed goes with it if the socket takes it.
                 writeTo(c);
@@ -213,6 +239,17 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         }
         if (fds[0].revents & POLLIN) accept();
     }
+    // Lines parked for a reading go on once it has come, or has not in time.
+    for (auto& c : clients_) {
+        if (c->fd < 0 || !c->session.parked()) continue;
+        rigctl::Outcome out;
+        if (!c->session.resume(radio_, out, now)) {
+            ::close(c->fd);
+            c->fd = -1;
+            continue;
+        }
+        take(*c, out);
+    }
     for (auto& c : clients_) {
         if (c->fd >= 0 && !writeTo(*c)) {
             ::close(c->fd);
@@ -221,7 +258,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     }
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
                    clients_.end());
-    flushSets(send);
+    flushSets(send, now);
 }
 
 void RigctldServer::closeAll() {

@@ -57,6 +57,10 @@ public:
     // writes the sets that are due with `send` (their commands and "IF;" in one text).
     void serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send);
 
+    // The keys wrote this to the radio: what it switches (the band, the functions the radio
+    // does not report) and the information replies it asks for count for the clients too.
+    void keysWrote(const std::string& text) { radio_.sawWrite(text); }
+
     // Closes every connection (the operator quits).
     void closeAll();
 
@@ -64,16 +68,18 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Client {
         int fd = -1;
-        rigctl::LineReader reader;
+        rigctl::Session session;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
     };
 
     void accept();
     // Reads and answers; false when the client is to be closed now.
-    bool readFrom(Client& c);
+    bool readFrom(Client& c, Clock::time_point now);
+    // Takes what a client's lines gave: the answers for it, the sets for the radio.
+    void take(Client& c, const rigctl::Outcome& out);
     bool writeTo(Client& c);
-    void flushSets(const std::function<void(const std::string&)>& send);
+    void flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now);
 
     int listenFd_ = -1;
     std::vector<std::unique_ptr<Client>> clients_;

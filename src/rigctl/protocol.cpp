@@ -1,8 +1,12 @@
 #include "rigctl/protocol.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cstdint>
 #include <optional>
+
+#include "commands/commands.h"
 
 #include "core/bands.h"
 #include "core/wire.h"
@@ -107,6 +111,13 @@ const ModeName kModes[] = {
     {'4', "FM", "12000"}, {'7', "CW", "500"},  // CW-N: CW with the narrow filter
 };
 
+const ModeName* modeByDigit(char digit) {
+    for (const ModeName& m : kModes) {
+        if (m.digit == digit) return &m;
+    }
+    return nullptr;
+}
+
 const char* vfoName(char function) {
     switch (function) {
         case '0': return "VFOA";
@@ -119,24 +130,46 @@ const char* vfoName(char function) {
 // The VFO that is not in use: the split transmit VFO. In memory mode there is none.
 char otherVfo(char function) { return function == '0' ? '1' : function == '1' ? '0' : '\0'; }
 
-// A VFO token a client may name as the split transmit VFO.
-bool isVfoToken(std::string_view t) {
-    for (const char* name : {"VFOA", "VFOB", "currVFO", "VFO", "TX", "RX", "Main", "Sub", "MEM"}) {
-        if (sameWord(t, name)) return true;
-    }
-    return false;
-}
+// The RIT of the radio moves in steps of this many hertz ("ru;", "rd;"), up to kRitMax.
+constexpr long kRitStep = 10;
+constexpr long kRitMax = 9900;
+// The most RIT steps one request may send: the line carries three characters a step.
+constexpr long kRitMaxSteps = 50;
+
+// A VFO as a request means it: a band and a function of that band.
+struct Target {
+    char band;
+    char vfo;  // '0' VFO A, '1' VFO B, '2' memory
+};
+
+// The functions a client may switch by name, with the radio's on/off command, and where the
+// information reply shows their state (0: it does not; the last digit written stands then).
+struct FunctionName {
+    const char* token;
+    const std::string* prefix;
+    size_t infoAt;
+};
+const FunctionName kFunctions[] = {
+    {"LOCK", &wire::kLock, 0}, {"MUTE", &wire::kMute, 0}, {"TONE", &wire::kTone, 34},
+    {"TSQL", &wire::kCtcss, 0}, {"RIT", &wire::kRit, 24},
+};
 
 // One request being answered.
 struct Request {
     std::vector<std::string_view> args;
     RadioState& radio;
+    ClientOptions& client;
     Outcome& out;
+    Clock::time_point now;
+    bool timedOut = false;
     int status = kOk;
     std::vector<std::pair<std::string, std::string>> values;  // key, value
+    Target target{kMainBand, '\0'};
+    std::vector<std::function<void()>> effects;  // what the set changes once it is accepted
 
     const std::string& info() const { return radio.info(); }
-    char function() const { return radio.function(); }
+    char band() const { return radio.band(); }
+    char function() const { return radio.function(radio.band()); }
     std::string_view arg(size_t i) const { return i < args.size() ? args[i] : std::string_view(); }
     bool needArgs(size_t n) {
         if (args.size() >= n) return true;
@@ -145,7 +178,70 @@ struct Request {
     }
     void value(const std::string& key, const std::string& v) { values.emplace_back(key, v); }
     void send(const std::string& command) { out.commands.push_back(command); }
+    void then(std::function<void()> f) { effects.push_back(std::move(f)); }
+    bool current(const Target& t) const { return t.band == band() && t.vfo == function(); }
+    // Split between the VFOs of one band, or the satellite split between the bands.
+    bool vfoSplit() const { return charOf(info(), 33) == '1'; }
+    bool duplex() const { return !radio.duplex().empty(); }
 };
+
+// The function in use on a band, VFO A when nothing is known of it.
+char functionOf(const Request& r, char band) {
+    const char f = r.radio.function(band);
+    return f == '\0' ? '0' : f;
+}
+
+// The VFO that receives: with the satellite split the downlink on the sub band.
+Target receiveTarget(const Request& r) {
+    if (r.duplex()) return {kSubBand, functionOf(r, kSubBand)};
+    return {r.band(), r.function()};
+}
+
+// The VFO that transmits: the main band with the satellite split, the other VFO with split on;
+// with split off the one in use (as Hamlib's daemon names it).
+Target transmitTarget(const Request& r) {
+    if (r.duplex()) return {kMainBand, functionOf(r, kMainBand)};
+    if (r.vfoSplit()) return {r.band(), otherVfo(r.function())};
+    return {r.band(), r.function()};
+}
+
+// Where a set of the transmit VFO goes: with split off the other VFO, so that turning split on
+// afterwards transmits there.
+Target transmitSetTarget(const Request& r) {
+    if (r.duplex()) return transmitTarget(r);
+    return {r.band(), otherVfo(r.function())};
+}
+
+std::optional<Target> parseTarget(const Request& r, std::string_view t) {
+    if (sameWord(t, "currVFO") || sameWord(t, "VFO") || sameWord(t, "RX")) return receiveTarget(r);
+    if (sameWord(t, "TX")) return transmitTarget(r);
+    if (sameWord(t, "VFOA") || sameWord(t, "A")) return Target{r.band(), '0'};
+    if (sameWord(t, "VFOB") || sameWord(t, "B")) return Target{r.band(), '1'};
+    if (sameWord(t, "MEM")) return Target{r.band(), '2'};
+    if (sameWord(t, "Main") || sameWord(t, "MainA")) return Target{kMainBand, sameWord(t, "MainA") ? '0' : functionOf(r, kMainBand)};
+    if (sameWord(t, "Sub") || sameWord(t, "SubA")) return Target{kSubBand, sameWord(t, "SubA") ? '0' : functionOf(r, kSubBand)};
+    if (sameWord(t, "MainB")) return Target{kMainBand, '1'};
+    if (sameWord(t, "SubB")) return Target{kSubBand, '1'};
+    return std::nullopt;
+}
+
+// Commands for the VFO `t` that act on the VFO in use (the mode, the RIT, ...): the radio is
+// switched to it and back in the same write, so the panel and the keys end where they were.
+std::vector<std::string> onTarget(const Request& r, const Target& t, const std::vector<std::string>& commands) {
+    std::vector<std::string> out;
+    const char inUse = functionOf(r, t.band);
+    const bool otherBand = t.band != r.band();
+    if (otherBand) out.push_back(wire::toggle(wire::kBand, std::string(1, t.band)));
+    if (t.vfo != inUse) out.push_back(wire::function(std::string(1, t.vfo)));
+    out.insert(out.end(), commands.begin(), commands.end());
+    if (t.vfo != inUse) out.push_back(wire::function(std::string(1, inUse)));
+    if (otherBand) out.push_back(wire::toggle(wire::kBand, std::string(1, r.band())));
+    return out;
+}
+
+void sendAll(Request& r, const std::vector<std::string>& commands) {
+    for (const std::string& c : commands) r.send(c);
+}
 
 // Argument `k` as a whole number from `low` to `high`; anything else refuses the request.
 std::optional<long long> integerArg(Request& r, size_t k, long long low, long long high) {
@@ -153,6 +249,13 @@ std::optional<long long> integerArg(Request& r, size_t k, long long low, long lo
     if (v && *v >= low && *v <= high) return v;
     r.status = kInvalid;
     return std::nullopt;
+}
+
+// An on/off argument ("0" or "1").
+std::optional<bool> switchArg(Request& r, size_t k) {
+    auto v = integerArg(r, k, 0, 1);
+    if (!v) return std::nullopt;
+    return *v == 1;
 }
 
 // A frequency argument, checked against the radio's bands, as eleven digits.
@@ -165,57 +268,112 @@ std::optional<std::string> bandFrequency(Request& r, std::string_view arg) {
     return padded(*hz, 11);
 }
 
-void setVfo(Request& r, char function, const std::string& digits) {
-    r.send(function == '0' ? wire::setVfoA(digits) : wire::setVfoB(digits));
-    r.radio.setVfoFrequency(function, digits);
+// A mode argument, with an optional passband (taken and left alone: the radio chooses its
+// filter by mode); the mode digit, or '\0' with the request refused.
+char modeArg(Request& r, size_t k) {
+    if (!r.needArgs(k + 1)) return '\0';
+    if (r.args.size() > k + 1 && !parseInteger(r.arg(k + 1))) {
+        r.status = kInvalid;
+        return '\0';
+    }
+    for (const ModeName& m : kModes) {
+        if (m.digit != '7' && sameWord(r.arg(k), m.token)) return m.digit;
+    }
+    r.status = kInvalid;
+    return '\0';
 }
 
-void getFreq(Request& r) {
-    // A VFO chosen but not yet reported answers with what is known of it.
-    const std::string& chosen = r.radio.vfoFrequency(r.function());
-    const bool reported = charOf(r.info(), 31) == r.function();
-    r.value("Frequency", number(!reported && !chosen.empty() ? chosen : field(r.info(), 3, 13)));
+// --- Reads of a VFO
+
+// The frequency of a VFO as eleven digits: the one in use from the information reply, another
+// from what is known of it; empty when unknown.
+std::string frequencyOf(const Request& r, const Target& t) {
+    if (r.current(t)) return field(r.info(), 3, 13);
+    return r.radio.vfoFrequency(t.band, t.vfo);
 }
+
+char modeOf(const Request& r, const Target& t) {
+    if (r.current(t)) return charOf(r.info(), 30);
+    return r.radio.vfoMode(t.band, t.vfo);
+}
+
+bool putFrequency(Request& r, const std::string& key, const Target& t) {
+    const std::string digits = frequencyOf(r, t);
+    if (digits.empty()) {
+        r.status = kNotAvailable;
+        return false;
+    }
+    r.value(key, number(digits));
+    return true;
+}
+
+bool putMode(Request& r, const std::string& modeKey, const std::string& passbandKey, const Target& t) {
+    const ModeName* m = modeByDigit(modeOf(r, t));
+    if (!m) {
+        r.status = kNotAvailable;
+        return false;
+    }
+    r.value(modeKey, m->token);
+    r.value(passbandKey, m->passband);
+    return true;
+}
+
+// --- Sets of a VFO
+
+void setFrequencyOf(Request& r, const Target& t, const std::string& digits) {
+    if (t.vfo != '0' && t.vfo != '1') {
+        r.status = kRejected;  // a memory channel keeps its frequency
+        return;
+    }
+    // FA and FB set either VFO of the band in control, whichever is in use.
+    std::vector<std::string> commands{t.vfo == '0' ? wire::setVfoA(digits) : wire::setVfoB(digits)};
+    if (t.band != r.band()) {
+        commands.insert(commands.begin(), wire::toggle(wire::kBand, std::string(1, t.band)));
+        commands.push_back(wire::toggle(wire::kBand, std::string(1, r.band())));
+    }
+    sendAll(r, commands);
+    const bool shown = r.current(t);
+    r.then([&radio = r.radio, t, digits, shown] {
+        radio.setVfoFrequency(t.band, t.vfo, digits);
+        if (shown) radio.patch(t.band, 3, digits);
+    });
+}
+
+void setModeOf(Request& r, const Target& t, char digit) {
+    if (t.vfo != '0' && t.vfo != '1' && !r.current(t)) {
+        r.status = kRejected;
+        return;
+    }
+    sendAll(r, onTarget(r, t, {wire::mode(std::string(1, digit))}));
+    const bool shown = r.current(t);
+    r.then([&radio = r.radio, t, digit, shown] {
+        radio.setVfoMode(t.band, t.vfo, digit);
+        if (shown) radio.patch(t.band, 30, std::string(1, digit));
+    });
+}
+
+// --- The requests
+
+void getFreq(Request& r) { putFrequency(r, "Frequency", r.target); }
 
 void setFreq(Request& r) {
     if (!r.needArgs(1)) return;
     auto digits = bandFrequency(r, r.arg(0));
-    if (!digits) return;
-    const char f = r.function();
-    if (f != '0' && f != '1') {
-        r.status = kRejected;  // a memory channel keeps its frequency
-        return;
-    }
-    setVfo(r, f, *digits);
+    if (digits) setFrequencyOf(r, r.target, *digits);
 }
 
-void getMode(Request& r) {
-    const char digit = charOf(r.info(), 30);
-    for (const ModeName& m : kModes) {
-        if (m.digit != digit) continue;
-        r.value("Mode", m.token);
-        r.value("Passband", m.passband);
-        return;
-    }
-    r.status = kNotAvailable;
-}
+void getMode(Request& r) { putMode(r, "Mode", "Passband", r.target); }
 
 void setMode(Request& r) {
-    if (!r.needArgs(1)) return;
-    if (r.args.size() > 1 && !parseInteger(r.arg(1))) {
-        r.status = kInvalid;
-        return;
-    }
-    // The passband is taken and left alone: the radio chooses its filter by mode.
-    for (const ModeName& m : kModes) {
-        if (m.digit == '7' || !sameWord(r.arg(0), m.token)) continue;
-        r.send(wire::mode(std::string(1, m.digit)));
-        return;
-    }
-    r.status = kInvalid;
+    const char digit = modeArg(r, 0);
+    if (digit) setModeOf(r, r.target, digit);
 }
 
 void getVfo(Request& r) {
+    if (r.duplex()) {
+        r.value("VFO", r.band() == kMainBand ? "Main" : "Sub");
+        return;
+    }
     const char* name = vfoName(r.function());
     if (name) {
         r.value("VFO", name);
@@ -224,86 +382,151 @@ void getVfo(Request& r) {
     }
 }
 
+// The radio switched to a function of the band in control: the reply shows it, with what is
+// known of that VFO.
+void showFunction(RadioState& radio, char function) {
+    const char band = radio.band();
+    radio.patch(band, 31, std::string(1, function));
+    const std::string& digits = radio.vfoFrequency(band, function);
+    if (!digits.empty()) radio.patch(band, 3, digits);
+    const char mode = radio.vfoMode(band, function);
+    if (mode) radio.patch(band, 30, std::string(1, mode));
+}
+
 void setVfo(Request& r) {
     if (!r.needArgs(1)) return;
     const std::string_view t = r.arg(0);
-    if (sameWord(t, "VFOA")) {
-        r.send(wire::kVfoA);
-        r.radio.select('0');
-    } else if (sameWord(t, "VFOB")) {
-        r.send(wire::kVfoB);
-        r.radio.select('1');
+    char function = '\0';
+    if (sameWord(t, "VFOA") || sameWord(t, "A")) {
+        function = '0';
+    } else if (sameWord(t, "VFOB") || sameWord(t, "B")) {
+        function = '1';
     } else if (sameWord(t, "MEM")) {
-        r.send(wire::kMemoryMode);
-        r.radio.select('2');
+        function = '2';
     } else if (sameWord(t, "Main") || sameWord(t, "Sub")) {
-        // The band the radio is controlling, as the D key switches it.
+        // The band the controls follow, as the D key switches it.
         r.send(wire::toggle(wire::kBand, sameWord(t, "Main") ? "0" : "1"));
-        r.radio.forgetVfos();
+        return;
     } else if (!sameWord(t, "currVFO") && !sameWord(t, "VFO")) {
         r.status = kInvalid;
+        return;
     }
+    if (!function) return;
+    r.send(wire::function(std::string(1, function)));
+    r.then([&radio = r.radio, function] { showFunction(radio, function); });
 }
 
-void getPtt(Request& r) {
-    const char tx = charOf(r.info(), 29);
-    r.value("PTT", tx == '1' ? "1" : "0");
-}
+void getPtt(Request& r) { r.value("PTT", charOf(r.info(), 29) == '1' ? "1" : "0"); }
 
 void setPtt(Request& r) {
-    if (!r.needArgs(1)) return;
     auto v = integerArg(r, 0, 0, 3);
     if (!v) return;
-    r.send(*v == 0 ? wire::kReceive : wire::kTransmit);  // 2 and 3 (mic, data) transmit too
+    const bool on = *v != 0;  // 2 and 3 (mic, data) transmit too
+    r.send(on ? wire::kTransmit : wire::kReceive);
+    r.then([&radio = r.radio, on] { radio.patch(radio.band(), 29, on ? "1" : "0"); });
+}
+
+void getDcd(Request& r) {
+    if (!r.radio.fresh(Reading::Busy, r.now)) {
+        if (r.timedOut) {
+            r.status = kTimeout;
+        } else {
+            r.out.wait = Reading::Busy;
+        }
+        return;
+    }
+    r.value("DCD", r.radio.busy() == '1' ? "1" : "0");
 }
 
 void getSplitVfo(Request& r) {
-    const char other = otherVfo(r.function());
-    r.value("Split", charOf(r.info(), 33) == '1' ? "1" : "0");
-    r.value("TX VFO", other == '0' ? "VFOA" : "VFOB");
+    if (r.duplex()) {
+        r.value("Split", "1");
+        r.value("TX VFO", r.radio.duplex());
+        return;
+    }
+    const Target tx = transmitTarget(r);
+    const char* name = vfoName(tx.vfo);
+    r.value("Split", r.vfoSplit() ? "1" : "0");
+    r.value("TX VFO", name ? name : "VFOA");
 }
 
 void setSplitVfo(Request& r) {
-    if (!r.needArgs(1)) return;
-    auto v = integerArg(r, 0, 0, 1);
-    if (!v) return;
-    // The transmit VFO is always the other one; a named one is taken as it is.
-    if (r.args.size() > 1 && !isVfoToken(r.arg(1))) {
+    auto on = switchArg(r, 0);
+    if (!on) return;
+    const std::string_view tx = r.arg(1);
+    const bool bands = sameWord(tx, "Main") || sameWord(tx, "Sub");
+    if (r.args.size() > 1 && !bands && !parseTarget(r, tx)) {
         r.status = kInvalid;
         return;
     }
-    r.send(wire::toggle(wire::kSplit, *v ? "1" : "0"));
-}
-
-void getSplitFreq(Request& r) {
-    const char other = otherVfo(r.function());
-    const std::string& digits = r.radio.vfoFrequency(other);
-    if (digits.empty()) {
-        r.status = kNotAvailable;
+    if (*on && bands) {
+        // The satellite split: the main band transmits the uplink and the sub band receives the
+        // downlink at the same time. A split between the VFOs would move the uplink: off.
+        if (r.vfoSplit()) r.send(wire::toggle(wire::kSplit, "0"));
+        const bool wasSplit = r.vfoSplit();
+        const std::string name(tx);
+        r.then([&radio = r.radio, name, wasSplit] {
+            radio.setDuplex(sameWord(name, "Main") ? "Main" : "Sub");
+            if (wasSplit) radio.patch(radio.band(), 33, "0");
+        });
         return;
     }
-    r.value("TX Frequency", number(digits));
+    r.send(wire::toggle(wire::kSplit, *on ? "1" : "0"));
+    const bool value = *on;
+    r.then([&radio = r.radio, value] {
+        radio.setDuplex("");
+        radio.patch(radio.band(), 33, value ? "1" : "0");
+    });
 }
+
+// The frequency of the transmit VFO: with split off that of the other VFO when it is known
+// (the value a client set there), else that of the VFO in use.
+Target transmitReadTarget(const Request& r) {
+    if (r.duplex() || r.vfoSplit()) return transmitTarget(r);
+    const Target other{r.band(), otherVfo(r.function())};
+    if (other.vfo && !r.radio.vfoFrequency(other.band, other.vfo).empty()) return other;
+    return {r.band(), r.function()};
+}
+
+void getSplitFreq(Request& r) { putFrequency(r, "TX Frequency", transmitReadTarget(r)); }
 
 void setSplitFreq(Request& r) {
     if (!r.needArgs(1)) return;
     auto digits = bandFrequency(r, r.arg(0));
+    if (digits) setFrequencyOf(r, transmitSetTarget(r), *digits);
+}
+
+void getSplitMode(Request& r) { putMode(r, "TX Mode", "TX Passband", transmitReadTarget(r)); }
+
+void setSplitMode(Request& r) {
+    const char digit = modeArg(r, 0);
+    if (digit) setModeOf(r, transmitSetTarget(r), digit);
+}
+
+void getSplitFreqMode(Request& r) {
+    const Target t = transmitReadTarget(r);
+    if (putFrequency(r, "TX Frequency", t)) putMode(r, "TX Mode", "TX Passband", t);
+}
+
+void setSplitFreqMode(Request& r) {
+    if (!r.needArgs(2)) return;
+    auto digits = bandFrequency(r, r.arg(0));
     if (!digits) return;
-    const char other = otherVfo(r.function());
-    if (!other) {
-        r.status = kRejected;
-        return;
-    }
-    setVfo(r, other, *digits);
+    const char digit = modeArg(r, 1);
+    if (!digit) return;
+    const Target t = transmitSetTarget(r);
+    setFrequencyOf(r, t, *digits);
+    if (r.status == kOk) setModeOf(r, t, digit);
 }
 
 void getMem(Request& r) { r.value("Memory#", number(field(r.info(), 27, 28))); }
 
 void setMem(Request& r) {
-    if (!r.needArgs(1)) return;
     auto v = integerArg(r, 0, 0, 99);
     if (!v) return;
-    r.send(wire::memoryChannel(padded(static_cast<uint64_t>(*v), 2)));
+    const std::string channel = padded(static_cast<uint64_t>(*v), 2);
+    r.send(wire::memoryChannel(channel));
+    r.then([&radio = r.radio, channel] { radio.patch(radio.band(), 27, channel); });
 }
 
 void vfoOp(Request& r) {
@@ -312,56 +535,232 @@ void vfoOp(Request& r) {
         r.send(wire::kTuneUp);
     } else if (sameWord(r.arg(0), "DOWN")) {
         r.send(wire::kTuneDown);
+    } else if (sameWord(r.arg(0), "CPY")) {
+        // The = key: the VFO in use copied to the other, frequency and mode; then back.
+        const char f = r.function();
+        const char other = otherVfo(f);
+        const std::string digits = field(r.info(), 3, 13);
+        const char mode = charOf(r.info(), 30);
+        if (!other || digits.empty()) {
+            r.status = kRejected;
+            return;
+        }
+        r.send(other == '1' ? wire::setVfoB(digits) : wire::setVfoA(digits));
+        r.send(wire::function(std::string(1, other)));
+        r.send(wire::mode(std::string(1, mode)));
+        r.send(wire::function(std::string(1, f)));
+        r.then([&radio = r.radio, other, digits, mode] {
+            radio.setVfoFrequency(radio.band(), other, digits);
+            radio.setVfoMode(radio.band(), other, mode);
+        });
     } else {
         r.status = kNotAvailable;
     }
 }
 
-void getLevel(Request& r) {
+void scan(Request& r) {
     if (!r.needArgs(1)) return;
-    const std::string& meter = r.radio.meter();
-    if (!sameWord(r.arg(0), "STRENGTH") || meter.empty()) {
+    const std::string_view how = r.arg(0);
+    bool on;
+    if (sameWord(how, "STOP")) {
+        on = false;
+    } else if (sameWord(how, "VFO") || sameWord(how, "MEM")) {
+        // The radio scans what is in use: a VFO's band or the memory channels.
+        const bool memory = r.function() == '2';
+        if (memory != sameWord(how, "MEM")) {
+            r.status = kRejected;
+            return;
+        }
+        on = true;
+    } else {
         r.status = kNotAvailable;
         return;
     }
-    // The reading in dB over S9, on the scale Hamlib's own driver uses for this radio.
-    const long reading = std::stol(meter.substr(2, 4));
-    r.value("", std::to_string(reading * 4 - 54));
+    r.send(wire::toggle(wire::kScan, on ? "1" : "0"));
+    r.then([&radio = r.radio, on] { radio.patch(radio.band(), 32, on ? "1" : "0"); });
 }
 
-void chkVfo(Request& r) { r.value("ChkVFO", "0"); }
+void getLevel(Request& r) {
+    if (!r.needArgs(1)) return;
+    const bool raw = sameWord(r.arg(0), "RAWSTR");
+    if (!raw && !sameWord(r.arg(0), "STRENGTH")) {
+        r.status = kNotAvailable;
+        return;
+    }
+    if (!r.radio.fresh(Reading::Meter, r.now)) {
+        if (r.timedOut) {
+            r.status = kTimeout;
+        } else {
+            r.out.wait = Reading::Meter;
+        }
+        return;
+    }
+    const long reading = std::stol(r.radio.meter().substr(2, 4));
+    // STRENGTH in dB over S9, on the scale Hamlib's own driver uses for this radio.
+    r.value("", std::to_string(raw ? reading : reading * 4 - 54));
+}
+
+const FunctionName* functionArg(Request& r) {
+    if (!r.needArgs(1)) return nullptr;
+    for (const FunctionName& f : kFunctions) {
+        if (sameWord(r.arg(0), f.token)) return &f;
+    }
+    r.status = kNotAvailable;
+    return nullptr;
+}
+
+void getFunc(Request& r) {
+    const FunctionName* f = functionArg(r);
+    if (!f) return;
+    const char digit = f->infoAt ? charOf(r.info(), f->infoAt) : r.radio.switched(*f->prefix);
+    r.value("", digit == '1' ? "1" : "0");
+}
+
+void setFunc(Request& r) {
+    const FunctionName* f = functionArg(r);
+    if (!f) return;
+    auto on = switchArg(r, 1);
+    if (!on) return;
+    const std::string digit = *on ? "1" : "0";
+    r.send(wire::toggle(*f->prefix, digit));
+    if (*f->prefix == wire::kCtcss && *on) r.send(wire::kToneNumberQuery);  // as the C key asks
+    const size_t at = f->infoAt;
+    r.then([&radio = r.radio, at, digit] {
+        if (at) radio.patch(radio.band(), at, digit);
+    });
+}
+
+void getRit(Request& r) {
+    const std::string offset = field(r.info(), 19, 23);
+    auto v = parseInteger(offset);
+    if (!v) {
+        r.status = kNotAvailable;
+        return;
+    }
+    r.value("RIT", std::to_string(*v));
+}
+
+void setRit(Request& r) {
+    auto hz = integerArg(r, 0, -kRitMax, kRitMax);
+    if (!hz) return;
+    const long steps = static_cast<long>((*hz < 0 ? -*hz : *hz) + kRitStep / 2) / kRitStep;
+    if (steps > kRitMaxSteps) {
+        r.status = kInvalid;  // more steps than the line carries in good time
+        return;
+    }
+    // The radio moves its RIT only step by step, from zero.
+    r.send(wire::kRitClear);
+    for (long i = 0; i < steps; ++i) r.send(*hz < 0 ? wire::kRitDown : wire::kRitUp);
+    const long shown = (*hz < 0 ? -steps : steps) * kRitStep;
+    r.then([&radio = r.radio, shown] {
+        radio.patch(radio.band(), 19, (shown < 0 ? "-" : "+") + padded(static_cast<uint64_t>(shown < 0 ? -shown : shown), 4));
+    });
+}
+
+void getTone(Request& r) {
+    auto n = parseInteger(field(r.info(), 35, 36));
+    const ToneFrequencyTable& tones = ToneFrequencies();
+    if (!n || *n < 1 || *n >= static_cast<long long>(tones.size())) {
+        r.status = kNotAvailable;
+        return;
+    }
+    r.value("CTCSS Tone", std::to_string(std::lround(tones[static_cast<size_t>(*n)] * 10)));
+}
+
+void setTone(Request& r) {
+    auto tenths = integerArg(r, 0, 0, 99999);
+    if (!tenths) return;
+    const ToneFrequencyTable& tones = ToneFrequencies();
+    for (size_t n = 1; n < tones.size(); ++n) {
+        if (std::lround(tones[n] * 10) != *tenths) continue;
+        const std::string digits = padded(n, 2);
+        r.send(wire::toneSelect(digits));
+        r.then([&radio = r.radio, digits] { radio.patch(radio.band(), 35, digits); });
+        return;
+    }
+    r.status = kInvalid;  // not one of the radio's 38 tones
+}
+
+void getShift(Request& r) {
+    const char d = charOf(r.info(), 37);
+    r.value("Rptr Shift", d == '1' ? "+" : d == '2' ? "-" : "None");
+}
+
+void setShift(Request& r) {
+    if (!r.needArgs(1)) return;
+    const std::string_view s = r.arg(0);
+    const char* digit = s == "+" || s == "1" ? "1" : s == "-" || s == "2" ? "2" : sameWord(s, "None") || s == "0" ? "0" : nullptr;
+    if (!digit) {
+        r.status = kInvalid;
+        return;
+    }
+    r.send(wire::offset(digit));
+    const std::string d = digit;
+    r.then([&radio = r.radio, d] { radio.patch(radio.band(), 37, d); });
+}
+
+void chkVfo(Request& r) { r.value("ChkVFO", r.client.vfoFirst ? "1" : "0"); }
+
+void setVfoOpt(Request& r) {
+    auto on = switchArg(r, 0);
+    if (on) r.client.vfoFirst = *on;
+}
+
 void dumpState(Request& r) { r.value("", DumpState()); }
 void getPowerstat(Request& r) { r.value("Power Status", "1"); }
 // Hamlib's client asks before every mode change whether the mode is locked; it never is.
 void getLockMode(Request& r) { r.value("Locked", "0"); }
 
+// Flags of a request.
+enum : unsigned {
+    kSet = 1,     // changes the radio
+    kNoVfo = 2,   // takes no VFO first with "\set_vfo_opt 1"
+    kAnyway = 4,  // answered also before the radio has reported
+};
+
 struct Command {
     char shortName;  // 0: only by its long name
     const char* longName;
     void (*run)(Request&);
+    unsigned flags;
 };
 
 const Command kCommands[] = {
-    {'f', "get_freq", getFreq},
-    {'F', "set_freq", setFreq},
-    {'m', "get_mode", getMode},
-    {'M', "set_mode", setMode},
-    {'v', "get_vfo", getVfo},
-    {'V', "set_vfo", setVfo},
-    {'t', "get_ptt", getPtt},
-    {'T', "set_ptt", setPtt},
-    {'s', "get_split_vfo", getSplitVfo},
-    {'S', "set_split_vfo", setSplitVfo},
-    {'i', "get_split_freq", getSplitFreq},
-    {'I', "set_split_freq", setSplitFreq},
-    {'e', "get_mem", getMem},
-    {'E', "set_mem", setMem},
-    {'G', "vfo_op", vfoOp},
-    {'l', "get_level", getLevel},
-    {0, "chk_vfo", chkVfo},
-    {0, "dump_state", dumpState},
-    {0, "get_powerstat", getPowerstat},
-    {0, "get_lock_mode", getLockMode},
+    {'f', "get_freq", getFreq, 0},
+    {'F', "set_freq", setFreq, kSet},
+    {'m', "get_mode", getMode, 0},
+    {'M', "set_mode", setMode, kSet},
+    {'v', "get_vfo", getVfo, kNoVfo},
+    {'V', "set_vfo", setVfo, kSet | kNoVfo},
+    {'t', "get_ptt", getPtt, 0},
+    {'T', "set_ptt", setPtt, kSet},
+    {'s', "get_split_vfo", getSplitVfo, 0},
+    {'S', "set_split_vfo", setSplitVfo, kSet},
+    {'i', "get_split_freq", getSplitFreq, 0},
+    {'I', "set_split_freq", setSplitFreq, kSet},
+    {'x', "get_split_mode", getSplitMode, 0},
+    {'X', "set_split_mode", setSplitMode, kSet},
+    {'k', "get_split_freq_mode", getSplitFreqMode, 0},
+    {'K', "set_split_freq_mode", setSplitFreqMode, kSet},
+    {'e', "get_mem", getMem, 0},
+    {'E', "set_mem", setMem, kSet},
+    {'G', "vfo_op", vfoOp, kSet},
+    {'g', "scan", scan, kSet},
+    {'l', "get_level", getLevel, 0},
+    {'u', "get_func", getFunc, 0},
+    {'U', "set_func", setFunc, kSet},
+    {'j', "get_rit", getRit, 0},
+    {'J', "set_rit", setRit, kSet},
+    {'c', "get_ctcss_tone", getTone, 0},
+    {'C', "set_ctcss_tone", setTone, kSet},
+    {'r', "get_rptr_shift", getShift, 0},
+    {'R', "set_rptr_shift", setShift, kSet},
+    {0, "get_dcd", getDcd, kNoVfo},
+    {0, "chk_vfo", chkVfo, kNoVfo | kAnyway},
+    {0, "set_vfo_opt", setVfoOpt, kNoVfo | kAnyway},
+    {0, "dump_state", dumpState, kNoVfo | kAnyway},
+    {0, "get_powerstat", getPowerstat, kNoVfo},
+    {0, "get_lock_mode", getLockMode, kNoVfo | kAnyway},
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -388,61 +787,13 @@ void appendRecord(std::string& out, const std::string& record, char separator) {
 
 }  // namespace
 
-void RadioState::update(const RadioView& view) {
-    if (!view.linkUp) {
-        *this = RadioState{};
-        return;
-    }
-    // The filed reply grows character by character: only a whole one (37 characters; the
-    // reply store may hold the start of the next one behind it) with its frequency in digits
-    // replaces the last.
-    const std::string_view r = view.infoReply;
-    if (r.size() >= 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) && r.substr(0, 37) != info_) {
-        info_ = std::string(r.substr(0, 37));
-        if (selectionWritten_) {
-            selected_ = '\0';
-            selectionWritten_ = false;
-        }
-        const char function = info_[30];
-        if (function == '0' || function == '1') setVfoFrequency(function, info_.substr(2, 11));
-    }
-    const std::string_view m = view.meterReply;
-    if (m.size() >= 6 && m.substr(0, 2) == "SM" && allDigits(m.substr(2, 4)) && m.substr(0, 6) != meter_) {
-        meter_ = std::string(m.substr(0, 6));
-    }
-}
-
-const std::string& RadioState::vfoFrequency(char function) const {
-    static const std::string kUnknown;
-    return function == '0' ? vfo_[0] : function == '1' ? vfo_[1] : kUnknown;
-}
-
-void RadioState::setVfoFrequency(char function, const std::string& digits) {
-    if (function == '0' || function == '1') vfo_[function - '0'] = digits;
-}
-
-char RadioState::function() const {
-    if (selected_ != '\0') return selected_;
-    return info_.size() > 30 ? info_[30] : '\0';
-}
-
-void RadioState::select(char function) {
-    selected_ = function;
-    selectionWritten_ = false;
-}
-
-void RadioState::written() {
-    if (selected_ != '\0') selectionWritten_ = true;
-}
-
-void RadioState::forgetVfos() {
-    vfo_[0].clear();
-    vfo_[1].clear();
-    selected_ = '\0';  // which VFO the other band uses is its own
-    selectionWritten_ = false;
-}
-
 Outcome Answer(std::string_view line, RadioState& radio) {
+    ClientOptions client;
+    return Answer(line, radio, client);
+}
+
+Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
+               bool timedOut) {
     Outcome out;
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
     if (line.empty()) return out;
@@ -481,17 +832,36 @@ Outcome Answer(std::string_view line, RadioState& radio) {
         return out;
     }
 
-    Request r{words(rest), radio, out, kOk, {}};
-    if (!radio.known()) {
+    Request r{words(rest), radio, client, out, now, timedOut};
+    const std::vector<std::string_view> echoed = r.args;
+    if (!radio.known() && !(command->flags & kAnyway)) {
         r.status = kIoError;  // nothing to answer from, nowhere to send
+    } else if ((command->flags & kSet) && client.readOnly) {
+        r.status = kRejected;
     } else {
-        command->run(r);
+        if (radio.known()) r.target = receiveTarget(r);
+        if (client.vfoFirst && !(command->flags & kNoVfo)) {
+            // The VFO the request means comes first.
+            auto t = r.args.empty() ? std::nullopt : parseTarget(r, r.args[0]);
+            if (!t) {
+                r.status = kInvalid;
+            } else {
+                r.target = *t;
+                r.args.erase(r.args.begin());
+            }
+        }
+        if (r.status == kOk) command->run(r);
     }
-    if (r.status != kOk) out.commands.clear();
+    if (out.wait != Reading::None) return out;  // answered when the reading comes
+    if (r.status != kOk) {
+        out.commands.clear();
+    } else {
+        for (auto& effect : r.effects) effect();
+    }
 
     if (separator) {
         std::string header = std::string(command->longName) + ":";
-        for (std::string_view a : r.args) header += " " + std::string(a);
+        for (std::string_view a : echoed) header += " " + std::string(a);
         out.reply = header + separator;
         if (r.status == kOk) {
             for (const auto& [key, value] : r.values) {
@@ -507,8 +877,32 @@ Outcome Answer(std::string_view line, RadioState& radio) {
     return out;
 }
 
-bool LineReader::feed(std::string_view bytes, RadioState& radio, Outcome& out) {
-    for (size_t i = 0; i < bytes.size() && !out.close; ++i) {
+void Session::answerLine(std::string_view line, RadioState& radio, Outcome& out, Clock::time_point now,
+                         bool timedOut) {
+    Outcome one = Answer(line, radio, options, now, timedOut);
+    if (one.wait != Reading::None) {
+        parked_ = std::string(line);
+        waitFor_ = one.wait;
+        repliesAtPark_ = radio.replies(one.wait);
+        parkedAt_ = now;
+        radio.want(one.wait, now);
+        return;
+    }
+    out.reply += one.reply;
+    out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
+    if (one.close) {
+        out.close = true;
+        quit_ = true;
+    }
+}
+
+bool Session::take(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (quit_) return true;
+        if (parked_) {
+            waiting_.append(bytes.substr(i));
+            return waiting_.size() <= kMaxWaiting;
+        }
         const char c = bytes[i];
         const bool lf = c == '\n';
         if (lf && afterCr_) {  // the LF of a CRLF
@@ -521,13 +915,29 @@ bool LineReader::feed(std::string_view bytes, RadioState& radio, Outcome& out) {
             line_.push_back(c);
             continue;
         }
-        Outcome one = Answer(line_, radio);
+        const std::string line = std::move(line_);
         line_.clear();
-        out.reply += one.reply;
-        out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
-        out.close = one.close;
+        answerLine(line, radio, out, now, false);
     }
     return true;
+}
+
+bool Session::feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
+    return take(bytes, radio, out, now);
+}
+
+bool Session::resume(RadioState& radio, Outcome& out, Clock::time_point now) {
+    if (!parked_) return true;
+    const bool came = radio.replies(waitFor_) > repliesAtPark_ || !radio.known();
+    const bool late = now >= deadline();
+    if (!came && !late) return true;
+    const std::string line = std::move(*parked_);
+    parked_.reset();
+    answerLine(line, radio, out, now, !came);
+    if (parked_) return true;  // the reading came, but too late to count: asked again
+    std::string rest;
+    rest.swap(waiting_);
+    return take(rest, radio, out, now);
 }
 
 namespace {
@@ -537,7 +947,8 @@ namespace {
 std::string kindOf(const std::string& command) {
     const std::string code = command.substr(0, 2);
     if (code == "FA" || code == "FB" || code == "md" || code == "fn" || code == "dc" || code == "sp" ||
-        code == "mc") {
+        code == "mc" || code == "os" || code == "sc" || code == "lk" || code == "mt" || code == "to" ||
+        code == "ct" || code == "rt" || code == "CN") {
         return code;
     }
     if (code == "tx" || code == "rx") return "tx";
@@ -597,7 +1008,7 @@ const std::string& DumpState() {
         // filters
         "0xe 2100\n0x2 500\n0x20 12000\n"
         "0 0\n"
-        "9990\n"  // RIT, Hz
+        "9900\n"  // RIT, Hz
         "0\n"     // XIT
         "0\n"     // IF shift
         "0\n"     // announcements

@@ -2,66 +2,169 @@
 // share the radio: loggers, digital-mode programs, satellite trackers. This layer only turns
 // request bytes into reply text and radio commands; it touches no socket and no serial port.
 //
-// Reads answer from what the radio last reported (the radio pushes every change, AI1), never
-// by asking it. Sets are checked and become the radio's own command texts (core/wire.h); the
-// caller writes them, followed by "IF;".
+// Reads answer from what the radio last reported (the radio pushes every change, AI1), from the
+// sets just answered until the radio has reported after taking them, and, for the S-meter and
+// the squelch, from a reading the radio is asked for when the last one is too old. Sets are
+// checked and become the radio's own command texts (core/wire.h); the caller writes them,
+// followed by "IF;".
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rp::rigctl {
 
+using Clock = std::chrono::steady_clock;
+
 // Hamlib's error codes as they go out in "RPRT x".
 enum Status {
     kOk = 0,
     kInvalid = -1,       // a value the radio cannot take, or a request that cannot be read
+    kTimeout = -5,       // the radio did not answer a question in time
     kIoError = -6,       // the radio has not reported yet (start-up, port error screen)
     kRejected = -9,      // the radio's present state refuses it (a frequency in memory mode)
     kNotAvailable = -11, // a command the radio cannot do
 };
 
-// What the radio last reported, as the program's reply store holds it at this moment.
+// What the radio last reported, as the program's reply store holds it at this moment, and how
+// many replies of each kind have ended so far (the same reply twice is still two reports).
 struct RadioView {
     bool linkUp = false;          // the working connection is open and its receive event armed
     std::string_view infoReply;   // the last information reply filed ("IF...", may be growing)
     std::string_view meterReply;  // the last S-meter reply filed ("SM...")
+    uint64_t infoReplies = 0;     // information replies ended
+    uint64_t meterReplies = 0;    // S-meter replies ended
+    uint64_t busyReplies = 0;     // busy replies ended
+    char busy = '\0';             // the digit of the last busy reply
+    bool infoComing = false;      // an information reply is arriving now
 };
 
-// The radio as the clients see it, shared by them all: the last whole information reply,
-// the last S-meter reading, and the last known frequency of each VFO (reported or set), since
-// the radio reports only the one in use.
+// A reading the radio gives only when it is asked.
+enum class Reading { None, Meter, Busy };
+
+// A reading younger than this answers at once; an older one is asked for again. A quarter of a
+// second is shorter than any client's poll, and longer than the question takes on the line
+// (about 25 ms), so a burst of clients polling together is served by one question.
+constexpr auto kReadingFreshFor = std::chrono::milliseconds(250);
+// A question the radio leaves unanswered this long fails the requests waiting for it.
+constexpr auto kQuestionTimeout = std::chrono::milliseconds(1000);
+// A set the radio has not reported on this long after it went out stops being answered.
+constexpr auto kSetShownFor = std::chrono::milliseconds(1500);
+
+// One of the radio's two receivers: the main band (it transmits) and the sub band.
+enum Band : char { kMainBand = '0', kSubBand = '1' };
+
+// The radio as the clients see it, shared by them all.
 class RadioState {
 public:
     // Takes in what the radio has reported since the last call. Without a working link
     // everything is forgotten, so that a restart begins with an unknown radio.
-    void update(const RadioView& view);
+    void update(const RadioView& view, Clock::time_point now = Clock::now());
     // A whole information reply has come in since the link came up.
     bool known() const { return !info_.empty(); }
-    const std::string& info() const { return info_; }  // 37 characters "IF..."
-    const std::string& meter() const { return meter_; } // "SM" and four digits, or empty
-    // The 11-digit frequency last known for VFO A ('0') or B ('1'); empty when unknown.
-    const std::string& vfoFrequency(char function) const;
-    void setVfoFrequency(char function, const std::string& elevenDigits);
-    // After a change of band the VFOs of the other band are in use; their frequencies are
-    // unknown until reported.
-    void forgetVfos();
-    // The function in use: one a client chose ('0' VFO A, '1' VFO B, '2' memory) until the
-    // radio's reports have caught up with it, else the one last reported.
-    char function() const;
-    // A client chose a function; later requests of the same write mean it.
-    void select(char function);
-    // The commands waiting for the line have gone out: the next change the radio reports
-    // shows what became of them.
-    void written();
+    // The last whole information reply (37 characters), with the sets not yet reported on
+    // written over it: what the radio shows once it has taken them.
+    const std::string& info() const { return shown_; }
+    // The radio's own last word, without the sets.
+    const std::string& reported() const { return info_; }
+
+    // The band the controls (and the information reply) follow: the last "dc" written.
+    char band() const { return band_; }
+    // The function in use on a band ('0' VFO A, '1' VFO B, '2' memory); the band in control
+    // answers from its information reply, the other from what was last known of it.
+    char function(char band) const;
+    // The 11-digit frequency and the mode digit last known for a VFO of a band; empty or '\0'
+    // when unknown.
+    const std::string& vfoFrequency(char band, char vfo) const;
+    char vfoMode(char band, char vfo) const;
+
+    // The readings: whether one younger than kReadingFreshFor is there, its text, and how many
+    // replies of the kind have come.
+    bool fresh(Reading r, Clock::time_point now) const;
+    const std::string& meter() const { return meter_; }  // "SM" and four digits, or empty
+    char busy() const { return busy_; }                   // '0', '1', or '\0'
+    uint64_t replies(Reading r) const;
+    // A request needs a reading: the radio is asked, unless a question is already out.
+    void want(Reading r, Clock::time_point now);
+    // The questions to write now ("sm;", "by;"); they count as out from now on.
+    std::string takeQuestions(Clock::time_point now);
+    bool questionsWaiting() const { return wantMeter_ || wantBusy_; }
+
+    // What a set accepted now will change, once the radio has taken it: a patch of the
+    // information reply of a band, and what is known of its VFOs.
+    void patch(char band, size_t at, const std::string& text);
+    void setVfoFrequency(char band, char vfo, const std::string& elevenDigits);
+    void setVfoMode(char band, char vfo, char modeDigit);
+    void setFunction(char band, char function);
+
+    // Text went to the radio, from the keys or from the clients: the information requests in it
+    // are counted, and a "dc" in it moves the controls to that band.
+    void sawWrite(const std::string& text);
+    // The clients' commands went out (followed by "IF;"): the sets patched since the last write
+    // stand until the radio's answer to that request has come.
+    void written(const std::string& text, Clock::time_point now);
+
+    // The last on/off digit written with an on/off command the information reply does not
+    // show ("lk", "mt", "ct"), by the keys or a client; '\0' when none went out.
+    char switched(const std::string& prefix) const;
+
+    // Satellite work: the uplink on the main band, the downlink on the sub band, as a client
+    // asked with a split to Main or Sub; '\0' when off. The name is the one the client gave.
+    const std::string& duplex() const { return duplex_; }
+    void setDuplex(const std::string& txName) { duplex_ = txName; }
 
 private:
+    struct Patch {
+        char band;
+        size_t at;
+        std::string text;
+        uint64_t write;  // 0 until it has gone out
+    };
+    struct Write {
+        uint64_t seq;
+        uint64_t after;  // it is taken once more information replies than this have ended
+        Clock::time_point at;
+    };
+    struct Vfo {
+        std::string frequency;
+        char mode = '\0';
+    };
+    void reshow();
+    void confirm(Clock::time_point now);
+    void learn(const std::string& info);
+
     std::string info_;
+    std::string shown_;
     std::string meter_;
-    std::string vfo_[2];
-    char selected_ = '\0';
-    bool selectionWritten_ = false;
+    char busy_ = '\0';
+    char band_ = kMainBand;
+    Vfo vfo_[2][2];
+    char function_[2] = {'\0', '\0'};  // of the band not in control, as last known
+    std::vector<Patch> patches_;
+    std::deque<Write> writes_;
+    uint64_t seq_ = 0;
+    uint64_t infoReplies_ = 0;
+    uint64_t meterReplies_ = 0;
+    uint64_t busyReplies_ = 0;
+    uint64_t infoOwed_ = 0;  // information requests written and not yet answered
+    bool infoComing_ = false;
+    Clock::time_point meterAt_{}, busyAt_{};
+    bool wantMeter_ = false, wantBusy_ = false;
+    bool meterOut_ = false, busyOut_ = false;
+    Clock::time_point meterAsked_{}, busyAsked_{};
+    std::string duplex_;
+    char lock_ = '\0', mute_ = '\0', ctcss_ = '\0';
+};
+
+// What one client has chosen for its connection.
+struct ClientOptions {
+    bool vfoFirst = false;  // "\set_vfo_opt 1": every command that takes a VFO names it first
+    bool readOnly = false;  // sets are refused
 };
 
 // What one line of a client asks for.
@@ -69,23 +172,49 @@ struct Outcome {
     std::string reply;                  // text for the client (empty for an empty line)
     std::vector<std::string> commands;  // radio commands, in order, without the "IF;"
     bool close = false;                 // "q" or "Q": the client is done
+    Reading wait = Reading::None;       // the line waits for this reading; nothing was answered
 };
 
-// Answers one request line (without its line end).
+// Answers one request line (without its line end). `timedOut`: the reading the line waits for
+// did not come, and it is answered with kTimeout.
+Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client,
+               Clock::time_point now = Clock::now(), bool timedOut = false);
 Outcome Answer(std::string_view line, RadioState& radio);
 
-// A client's byte stream cut into lines: LF or CRLF (a lone CR ends a line as well).
-class LineReader {
+// One client's connection: its byte stream cut into lines (LF or CRLF; a lone CR ends a line
+// as well), answered in order. A line that waits for a reading is parked, and the lines behind
+// it wait with it, so that the answers keep their order.
+class Session {
 public:
     static constexpr size_t kMaxLine = 4096;
+    static constexpr size_t kMaxWaiting = 64 * 1024;  // bytes held behind a parked line
+
     // Feeds bytes; every whole line is answered into `out` (replies appended, commands
-    // appended, close set). Stops at a "q". Returns false once a line has grown past
-    // kMaxLine: the client is to be closed.
-    bool feed(std::string_view bytes, RadioState& radio, Outcome& out);
+    // appended, close set) until a "q" or a line that must wait. Returns false once a line has
+    // grown past kMaxLine, or too much waits behind a parked one: the client is to be closed.
+    bool feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
+    // Goes on with a parked line once its reading has come (or has not, in time), and with the
+    // lines behind it.
+    bool resume(RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
+    bool parked() const { return parked_.has_value(); }
+    // When a parked line times out.
+    Clock::time_point deadline() const { return parkedAt_ + kQuestionTimeout; }
+    bool quit() const { return quit_; }
+
+    ClientOptions options;
 
 private:
+    bool take(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now);
+    void answerLine(std::string_view line, RadioState& radio, Outcome& out, Clock::time_point now, bool timedOut);
+
     std::string line_;
     bool afterCr_ = false;
+    std::optional<std::string> parked_;
+    Reading waitFor_ = Reading::None;
+    uint64_t repliesAtPark_ = 0;
+    Clock::time_point parkedAt_{};
+    std::string waiting_;  // bytes behind the parked line
+    bool quit_ = false;
 };
 
 // Sets waiting for the line, merged so that a stream of sets faster than the radio's line
@@ -105,8 +234,8 @@ private:
     std::vector<std::string> commands_;
 };
 
-// The text of `\dump_state`: the radio's bands, modes, tuning steps and filters in the form
-// Hamlib's NET rigctl client reads when it opens.
+// The text of `\dump_state`: the radio's bands, modes, tuning steps, filters, functions and
+// levels in the form Hamlib's NET rigctl client reads when it opens.
 const std::string& DumpState();
 
 }  // namespace rp::rigctl

@@ -20,10 +20,16 @@ std::string infoFor(char function) {
     return std::string("IF00144390000") + "05000+0000000000" + "4" + function + "000" + "08" + "0";
 }
 
+// One moment for the whole input, so that a reading is as fresh in every cut.
+const rigctl::Clock::time_point kNow{};
+
 rigctl::RadioState stateFor(uint8_t choice) {
     rigctl::RadioState s;
     const char function = static_cast<char>('0' + (choice >> 1) % 3);
-    s.update({true, (choice & 1) ? infoFor(function) : "", (choice & 8) ? "SM0007" : ""});
+    const bool info = choice & 1;
+    const bool meter = choice & 8;
+    s.update({true, info ? infoFor(function) : "", meter ? "SM0007" : "", info ? 1u : 0u, meter ? 1u : 0u, 0, '\0', false},
+             kNow);
     return s;
 }
 
@@ -36,11 +42,20 @@ bool digits(const std::string& s, size_t from, size_t n) {
 }
 
 bool isRadioCommand(const std::string& c) {
-    static const std::vector<std::string> kFixed = {"md1;", "md2;", "md3;", "md4;", "fn0;", "fn1;", "fn2;",
-                                                    "dc0;", "dc1;", "sp0;", "sp1;", "tx;",  "rx;",  "up;",
-                                                    "dn;"};
+    static const std::vector<std::string> kFixed = [] {
+        std::vector<std::string> all = {"md1;", "md2;", "md3;", "md4;", "fn0;", "fn1;", "fn2;", "os0;", "os1;",
+                                        "os2;", "tx;",  "rx;",  "up;",  "dn;",  "rc;",  "ru;",  "rd;",  "cn;"};
+        for (const char* prefix : {"dc", "sp", "sc", "lk", "mt", "to", "ct", "rt"}) {
+            for (const char* digit : {"0", "1"}) all.push_back(std::string(prefix) + digit + ";");
+        }
+        return all;
+    }();
     for (const std::string& f : kFixed) {
         if (c == f) return true;
+    }
+    if (c.size() == 6 && c.rfind("CN", 0) == 0 && digits(c, 2, 2) && c.substr(4) == ";\r") {
+        const int tone = std::stoi(c.substr(2, 2));
+        return tone >= 1 && tone <= 38;
     }
     if ((c.rfind("FA", 0) == 0 || c.rfind("FB", 0) == 0) && c.size() == 14 && digits(c, 2, 11) && c[13] == ';') {
         const long long hz = std::stoll(c.substr(2, 11));
@@ -58,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rigctl::RadioState chunked = stateFor(choice);
     rigctl::RadioState whole = stateFor(choice);
 
-    rigctl::LineReader reader;
+    rigctl::Session reader;
     rigctl::Outcome out;
     std::string all;
     bool fits = true;
     while (!in.done() && fits && !out.close) {
         const std::string read = in.text(in.byte());
         all += read;
-        fits = reader.feed(read, chunked, out);
+        fits = reader.feed(read, chunked, out, kNow);
     }
 
     check(out.reply.empty() || out.reply.back() == '\n', "a reply ends inside a line");
@@ -73,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(choice & 1)) check(out.commands.empty(), "a command for a radio that has not reported");
 
     // The same bytes in one read give the same answers, up to where the first reader stopped.
-    rigctl::LineReader one;
+    rigctl::Session one;
     rigctl::Outcome once;
-    const bool fitsOnce = one.feed(all, whole, once);
+    const bool fitsOnce = one.feed(all, whole, once, kNow);
     if (fits) {
         check(fitsOnce, "a line too long in one read but not in pieces");
         check(once.reply == out.reply, "the replies depend on how the bytes were cut");

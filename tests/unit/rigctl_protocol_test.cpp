@@ -14,14 +14,42 @@ std::string infoReply(const std::string& hz11, char mode, char function, char sp
            "08" + "0";
 }
 
+// A radio seen at one moment: every report is a new reply of the radio, every ask a request of
+// one client at that moment.
 struct Radio {
     RadioState state;
+    ClientOptions client;
     std::string info = infoReply("00144390000", '4', '0');
     std::string meter;
-    void report() { state.update({true, info, meter}); }
+    uint64_t infos = 0, meters = 0, busys = 0;
+    char busy = '\0';
+    Clock::time_point now{};
+    Radio() { report(); }
+    void view() { state.update({true, info, meter, infos, meters, busys, busy, false}, now); }
+    // A new information reply has ended.
+    void report() {
+        ++infos;
+        view();
+    }
+    void reportMeter(const std::string& reply) {
+        meter = reply;
+        ++meters;
+        view();
+    }
+    void reportBusy(char digit) {
+        busy = digit;
+        ++busys;
+        view();
+    }
     Outcome ask(const std::string& line) {
-        report();
-        return Answer(line, state);
+        view();
+        return Answer(line, state, client, now);
+    }
+    // The sets answered so far went out, with "IF;" behind them.
+    void write(const std::string& commands = "") { state.written(commands + "IF;", now); }
+    void later(int ms) {
+        now += std::chrono::milliseconds(ms);
+        view();
     }
 };
 
@@ -38,7 +66,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"m", "FM\n12000\n", {}},
         {"v", "VFOA\n", {}},
         {"t", "0\n", {}},
-        {"s", "0\nVFOB\n", {}},
+        {"s", "0\nVFOA\n", {}},  // split off: the VFO in use transmits
         {"e", "0\n", {}},
         {"\\chk_vfo", "0\n", {}},
         {"\\get_powerstat", "1\n", {}},
@@ -77,12 +105,48 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"E 100", "RPRT -1\n", {}},
         {"G UP", "RPRT 0\n", {"up;"}},
         {"G DOWN", "RPRT 0\n", {"dn;"}},
-        {"G CPY", "RPRT -11\n", {}},
-        {"l STRENGTH", "RPRT -11\n", {}},  // no S-meter reply yet
+        {"G CPY", "RPRT 0\n", {"FB00144390000;", "fn1;", "md4;", "fn0;"}},  // the = key, and back
+        {"G BAND_UP", "RPRT -11\n", {}},
+        {"l STRENGTH", "", {}},  // no S-meter reply yet: the radio is asked
         {"l RFPOWER", "RPRT -11\n", {}},
-        {"J 100", "RPRT -11\n", {}},
+        {"L RFPOWER 0.5", "RPRT -11\n", {}},
+        {"J 30", "RPRT 0\n", {"rc;", "ru;", "ru;", "ru;"}},
+        {"J -20", "RPRT 0\n", {"rc;", "rd;", "rd;"}},
+        {"J 0", "RPRT 0\n", {"rc;"}},
+        {"J 9000", "RPRT -1\n", {}},  // more steps than the line carries in good time
+        {"J 10000", "RPRT -1\n", {}},
+        {"j", "0\n", {}},
+        {"x", "FM\n12000\n", {}},  // split off: the VFO in use
+        {"X USB 0", "RPRT 0\n", {"fn1;", "md2;", "fn0;"}},  // VFO B's mode, and back to A
+        {"X AM 0", "RPRT -1\n", {}},
+        {"k", "144390000\nFM\n12000\n", {}},
+        {"K 435000000 USB 0", "RPRT 0\n", {"FB00435000000;", "fn1;", "md2;", "fn0;"}},
+        {"c", "885\n", {}},  // tone 08
+        {"C 1000", "RPRT 0\n", {"CN12;\r"}},
+        {"C 1001", "RPRT -1\n", {}},  // not one of the 38 tones
+        {"r", "None\n", {}},
+        {"R +", "RPRT 0\n", {"os1;"}},
+        {"R -", "RPRT 0\n", {"os2;"}},
+        {"R None", "RPRT 0\n", {"os0;"}},
+        {"R *", "RPRT -1\n", {}},
+        {"o", "RPRT -11\n", {}},  // the radio has no command for the offset's amount
+        {"O 600000", "RPRT -11\n", {}},
+        {"u LOCK", "0\n", {}},
+        {"U LOCK 1", "RPRT 0\n", {"lk1;"}},
+        {"U MUTE 0", "RPRT 0\n", {"mt0;"}},
+        {"U TONE 1", "RPRT 0\n", {"to1;"}},
+        {"U TSQL 1", "RPRT 0\n", {"ct1;", "cn;"}},
+        {"U RIT 1", "RPRT 0\n", {"rt1;"}},
+        {"U NB 1", "RPRT -11\n", {}},
+        {"U LOCK 2", "RPRT -1\n", {}},
+        {"g VFO 0", "RPRT 0\n", {"sc1;"}},
+        {"g STOP 0", "RPRT 0\n", {"sc0;"}},
+        {"g MEM 0", "RPRT -9\n", {}},  // the radio scans what is in use
+        {"g SLCT 0", "RPRT -11\n", {}},
+        {"\\get_dcd", "", {}},  // asked of the radio
+        {"\\set_vfo_opt 1", "RPRT 0\n", {}},
         {"\\set_powerstat 0", "RPRT -11\n", {}},
-        {"xyz", "RPRT -11\n", {}},
+        {"zyx", "RPRT -11\n", {}},
         {std::string("\x01\xff\x80", 3), "RPRT -11\n", {}},
         {"", "", {}},
         {"   ", "", {}},
@@ -100,7 +164,7 @@ TEST(RigctlProtocol, FollowsTheRadiosStateForVfoSplitMemoryAndMeter) {
     Radio radio;
     // VFO B in use, split on, transmitting, USB, channel 07: the reads follow.
     radio.info = infoReply("00432100000", '2', '1', '1', '1', "07");
-    radio.meter = "SM0006";
+    radio.reportMeter("SM0006");
     EXPECT_EQ(radio.ask("f").reply, "432100000\n");
     EXPECT_EQ(radio.ask("m").reply, "USB\n2100\n");
     EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
@@ -140,8 +204,9 @@ TEST(RigctlProtocol, AVfoChosenBeforeTheRadioReportsItIsTheOneLaterRequestsMean)
     radio.info = infoReply("00144400000", '4', '0');
     EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
     // ... the first change after they went out is the radio's answer, whatever it says.
-    radio.state.written();
+    radio.write();
     radio.info = infoReply("00144400000", '4', '0', '0', '1');
+    radio.report();
     EXPECT_EQ(radio.ask("v").reply, "VFOA\n");
     EXPECT_EQ(radio.ask("F 145000000").commands, std::vector<std::string>{"FA00145000000;"});
     // Memory mode chosen: no frequency set until the radio is back on a VFO.
@@ -151,16 +216,19 @@ TEST(RigctlProtocol, AVfoChosenBeforeTheRadioReportsItIsTheOneLaterRequestsMean)
 
 TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
     Radio radio;
-    EXPECT_EQ(radio.ask("i").reply, "RPRT -11\n");
+    // VFO B not known yet: with split off the VFO in use answers, as Hamlib's daemon does.
+    EXPECT_EQ(radio.ask("i").reply, "144390000\n");
+    EXPECT_EQ(radio.ask("x").reply, "FM\n12000\n");
     radio.info = infoReply("00435500000", '2', '1');  // VFO B reported
     radio.report();
     radio.info = infoReply("00144390000", '4', '0');  // back on VFO A
     EXPECT_EQ(radio.ask("i").reply, "435500000\n");
     radio.ask("I 436000000");
     EXPECT_EQ(radio.ask("i").reply, "436000000\n");
-    // A change of band puts the other band's VFOs in use.
-    radio.ask("V Sub");
-    EXPECT_EQ(radio.ask("i").reply, "RPRT -11\n");
+    // Split on with VFO B unknown: nothing to answer from.
+    Radio fresh;
+    fresh.info = infoReply("00144390000", '4', '0', '1');
+    EXPECT_EQ(fresh.ask("i").reply, "RPRT -11\n");
 }
 
 TEST(RigctlProtocol, UsesOnlyWholeReports) {
@@ -172,12 +240,12 @@ TEST(RigctlProtocol, UsesOnlyWholeReports) {
     // A joined reply store (the next reply behind the first) reads from its start.
     radio.info = infoReply("00145250000", '4', '0') + ";IF0";
     EXPECT_EQ(radio.ask("f").reply, "145250000\n");
-    radio.meter = "SM00";
-    EXPECT_EQ(radio.ask("l STRENGTH").reply, "RPRT -11\n");
+    radio.reportMeter("SM00");
+    EXPECT_EQ(radio.ask("l STRENGTH").wait, Reading::Meter);
 }
 
 TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
-    for (const char* request : {"f", "F 145000000", "T 1", "\\dump_state", "\\chk_vfo", "+f"}) {
+    for (const char* request : {"f", "F 145000000", "T 1", "l STRENGTH", "\\get_dcd", "+f"}) {
         RadioState never;
         never.update({true, "", ""});
         Outcome o = Answer(request, never);
@@ -192,6 +260,11 @@ TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
         EXPECT_NE(o.reply.find("RPRT -6\n"), std::string::npos) << request;
         EXPECT_TRUE(o.commands.empty()) << request;
     }
+    // What Hamlib's client asks when it opens is answered all the same, so that it can open
+    // while the radio is still being looked for.
+    RadioState never;
+    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "0\n");
+    EXPECT_EQ(Answer("\\dump_state", never).reply, DumpState());
 }
 
 TEST(RigctlProtocol, ExtendedResponses) {
@@ -200,11 +273,12 @@ TEST(RigctlProtocol, ExtendedResponses) {
         {"+\\get_freq", "get_freq:\nFrequency: 144390000\nRPRT 0\n", {}},
         {";f", "get_freq:;Frequency: 144390000;RPRT 0\n", {}},
         {"|m", "get_mode:|Mode: FM|Passband: 12000|RPRT 0\n", {}},
-        {",s", "get_split_vfo:,Split: 0,TX VFO: VFOB,RPRT 0\n", {}},
+        {",s", "get_split_vfo:,Split: 0,TX VFO: VFOA,RPRT 0\n", {}},
         {"+M USB 2400", "set_mode: USB 2400\nRPRT 0\n", {"md2;"}},
         {";F abc", "set_freq: abc;RPRT -1\n", {}},
-        {"+l STRENGTH", "get_level: STRENGTH\nRPRT -11\n", {}},
-        {"+J 5", "RPRT -11\n", {}},
+        {"+l RFPOWER", "get_level: RFPOWER\nRPRT -11\n", {}},
+        {"+j", "get_rit:\nRIT: 0\nRPRT 0\n", {}},
+        {"+J 10", "set_rit: 10\nRPRT 0\n", {"rc;", "ru;"}},
     };
     for (const Case& c : cases) {
         Radio radio;
@@ -229,10 +303,10 @@ TEST(RigctlProtocol, DumpStateNamesTheBandsAndEndsAsHamlibReadsIt) {
     EXPECT_EQ(dump.substr(dump.size() - 5), "done\n");
 }
 
-TEST(RigctlLineReader, CutsLinesAnyWayTheyCome) {
+TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
     Radio radio;
     radio.report();
-    LineReader reader;
+    Session reader;
     Outcome out;
     // Several commands in one write, CRLF and LF, a line split over two reads.
     EXPECT_TRUE(reader.feed("f\r\nF 14", radio.state, out));
@@ -243,21 +317,261 @@ TEST(RigctlLineReader, CutsLinesAnyWayTheyCome) {
     EXPECT_TRUE(out.close);  // nothing behind the "q" is taken
 
     // Binary garbage: an error report where each line ended, nothing for the radio.
-    LineReader other;
+    Session other;
     Outcome junk;
     EXPECT_TRUE(other.feed(std::string("\0\x01\xfe\nF\x80\n\n", 7), radio.state, junk));
     EXPECT_EQ(junk.reply, "RPRT -11\nRPRT -1\n");
     EXPECT_TRUE(junk.commands.empty());
 }
 
-TEST(RigctlLineReader, ALineLongerThan4KiBEndsTheClient) {
+TEST(RigctlSession, ALineLongerThan4KiBEndsTheClient) {
     Radio radio;
     radio.report();
-    LineReader reader;
+    Session reader;
     Outcome out;
-    EXPECT_TRUE(reader.feed(std::string(LineReader::kMaxLine, 'x'), radio.state, out));
+    EXPECT_TRUE(reader.feed(std::string(Session::kMaxLine, 'x'), radio.state, out));
     EXPECT_FALSE(reader.feed("y", radio.state, out));
     EXPECT_TRUE(out.commands.empty());
+}
+
+
+// A set then a read: the read answers the value set until the radio has reported after taking
+// it; from then on the radio's word, also when it did not take the value.
+TEST(RigctlReadsAfterSets, AnswerTheValueSetUntilTheRadioHasReportedAfterIt) {
+    struct ReadCase {
+        std::string set;
+        std::string read;
+        std::string expected;  // right after the set
+        // The information reply that shows the radio took it.
+        std::string taken;
+        std::string refused = "";  // the read once the radio has refused it: as before
+    } cases[] = {
+        {"F 145500000", "f", "145500000\n", infoReply("00145500000", '4', '0')},
+        {"M CW -1", "m", "CW\n2100\n", infoReply("00144390000", '3', '0')},
+        {"V VFOB", "v", "VFOB\n", infoReply("00432100000", '2', '1')},
+        {"V MEM", "v", "MEM\n", infoReply("00145000000", '4', '2')},
+        {"T 1", "t", "1\n", infoReply("00144390000", '4', '0', '0', '1')},
+        {"S 1 VFOB", "s", "1\nVFOB\n", infoReply("00144390000", '4', '0', '1')},
+        // The radio reports only the VFO in use: the other keeps the value set.
+        {"I 435100000", "i", "435100000\n", infoReply("00144390000", '4', '0'), "435100000\n"},
+        {"E 12", "e", "12\n", infoReply("00144390000", '4', '0', '0', '0', "12")},
+        {"J 120", "j", "120\n", "IF00144390000" "05000" "+0120" "1" "00" "00" "0" "4" "0" "0" "0" "0" "08" "0"},
+        {"C 1000", "c", "1000\n", infoReply("00144390000", '4', '0').substr(0, 34) + "120"},
+        {"R -", "r", "-\n", infoReply("00144390000", '4', '0').substr(0, 36) + "2"},
+    };
+    for (const ReadCase& c : cases) {
+        Radio radio;
+        const std::string before = radio.ask(c.read).reply;
+        ASSERT_EQ(radio.ask(c.set).reply, "RPRT 0\n") << c.set;
+        // In the same write, and later while the commands wait for the line.
+        EXPECT_EQ(radio.ask(c.read).reply, c.expected) << c.set;
+        radio.later(30);
+        EXPECT_EQ(radio.ask(c.read).reply, c.expected) << c.set;
+        // The commands go out; a report that was on its way still shows the state before.
+        radio.state.update({true, radio.info, "", radio.infos, 0, 0, '\0', true}, radio.now);
+        radio.write();
+        radio.report();
+        EXPECT_EQ(radio.ask(c.read).reply, c.expected) << c.set;
+        // The radio's answer to the request behind the commands: it took the value.
+        Radio refused = radio;
+        radio.info = c.taken;
+        radio.report();
+        EXPECT_EQ(radio.ask(c.read).reply, c.expected) << c.set;
+        // Or it did not: the read shows the radio as it is.
+        refused.report();
+        EXPECT_EQ(refused.ask(c.read).reply, c.refused.empty() ? before : c.refused) << c.set;
+    }
+}
+
+TEST(RigctlReadsAfterSets, HoldForEveryClientAndTheLatestOfMergedSets) {
+    Radio radio;
+    ClientOptions other;
+    radio.ask("F 145500000");
+    radio.ask("F 145600000");  // merged in the queue: the latest is read
+    EXPECT_EQ(Answer("f", radio.state, other, radio.now).reply, "145600000\n");
+    // A set behind a write that has gone out stands until its own write is answered.
+    radio.write();
+    radio.ask("F 145700000");
+    radio.report();
+    EXPECT_EQ(Answer("f", radio.state, other, radio.now).reply, "145700000\n");
+    // A radio that never answers: the set stops being shown after a while.
+    radio.write();
+    radio.later(1600);
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
+}
+
+TEST(RigctlReadsAfterSets, KeysAreReadFromTheRadiosReports) {
+    Radio radio;
+    // The keys asked for information replies ahead of the clients' write: those answers come
+    // first, and show the radio before it took the set.
+    radio.state.sawWrite("md2;IF;");
+    radio.ask("F 145500000");
+    radio.write();
+    radio.report();
+    EXPECT_EQ(radio.ask("f").reply, "145500000\n");
+    radio.report();
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");  // the radio's word: it refused
+}
+
+// The S-meter and the squelch are asked of the radio when the last reading is older than a
+// quarter of a second; the request is answered when the reply comes.
+TEST(RigctlReadings, AreAskedForWhenOldAndAnsweredWhenTheyCome) {
+    Radio radio;
+    Session a, b;
+    Outcome out, outB;
+    ASSERT_TRUE(a.feed("l STRENGTH\nf\n", radio.state, out, radio.now));
+    EXPECT_TRUE(a.parked());
+    EXPECT_EQ(out.reply, "");  // the read behind it waits too, so the answers keep their order
+    ASSERT_TRUE(b.feed("l RAWSTR\nf\n", radio.state, outB, radio.now));
+    EXPECT_EQ(radio.state.takeQuestions(radio.now), "sm;");  // one question serves both
+    EXPECT_EQ(radio.state.takeQuestions(radio.now), "");
+    radio.later(20);
+    ASSERT_TRUE(a.resume(radio.state, out, radio.now));
+    EXPECT_TRUE(a.parked());
+    radio.reportMeter("SM0009");
+    ASSERT_TRUE(a.resume(radio.state, out, radio.now));
+    ASSERT_TRUE(b.resume(radio.state, outB, radio.now));
+    EXPECT_EQ(out.reply, "-18\n144390000\n");
+    EXPECT_EQ(outB.reply, "9\n144390000\n");
+    // A fresh reading answers at once; an old one is asked for again.
+    radio.later(200);
+    EXPECT_EQ(radio.ask("l STRENGTH").reply, "-18\n");
+    radio.later(100);
+    EXPECT_EQ(radio.ask("l STRENGTH").wait, Reading::Meter);
+
+    // The squelch from the busy reply.
+    Session c;
+    Outcome outC;
+    c.feed("+\\get_dcd\n", radio.state, outC, radio.now);
+    EXPECT_EQ(radio.state.takeQuestions(radio.now), "by;");
+    radio.reportBusy('1');
+    c.resume(radio.state, outC, radio.now);
+    EXPECT_EQ(outC.reply, "get_dcd:\nDCD: 1\nRPRT 0\n");
+}
+
+TEST(RigctlReadings, ARadioThatDoesNotAnswerTimesTheRequestOut) {
+    Radio radio;
+    Session s;
+    Outcome out;
+    s.feed("l STRENGTH\n+l STRENGTH\nq\n", radio.state, out, radio.now);
+    radio.state.takeQuestions(radio.now);
+    radio.later(999);
+    s.resume(radio.state, out, radio.now);
+    EXPECT_EQ(out.reply, "");
+    radio.later(1);
+    s.resume(radio.state, out, radio.now);
+    // The next line asks again (the question before timed out) and waits its own second.
+    EXPECT_EQ(out.reply, "RPRT -5\n");
+    EXPECT_EQ(radio.state.takeQuestions(radio.now), "sm;");
+    radio.later(1000);
+    s.resume(radio.state, out, radio.now);
+    EXPECT_EQ(out.reply, "RPRT -5\nget_level: STRENGTH\nRPRT -5\nRPRT 0\n");
+    EXPECT_TRUE(out.close);
+}
+
+// "\set_vfo_opt 1": every command that takes a VFO names it first, for that client only.
+TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
+    const Case cases[] = {
+        {"f currVFO", "144390000\n", {}},
+        {"f VFOA", "144390000\n", {}},
+        {"f VFOB", "432100000\n", {}},  // known from an earlier report
+        {"F VFOB 145900000", "RPRT 0\n", {"FB00145900000;"}},
+        {"F currVFO 145900000", "RPRT 0\n", {"FA00145900000;"}},
+        {"m VFOB", "USB\n2100\n", {}},
+        {"M VFOB FM 0", "RPRT 0\n", {"fn1;", "md4;", "fn0;"}},
+        {"M VFOA FM 0", "RPRT 0\n", {"md4;"}},
+        {"T currVFO 1", "RPRT 0\n", {"tx;"}},
+        {"t VFOA", "0\n", {}},
+        {"S currVFO 1 VFOB", "RPRT 0\n", {"sp1;"}},
+        {"s VFOA", "0\nVFOA\n", {}},
+        {"I VFOA 435100000", "RPRT 0\n", {"FB00435100000;"}},
+        {"i VFOA", "432100000\n", {}},
+        {"l VFOA RFPOWER", "RPRT -11\n", {}},
+        {"u VFOA LOCK", "0\n", {}},
+        {"j VFOA", "0\n", {}},
+        {"G VFOA UP", "RPRT 0\n", {"up;"}},
+        {"e VFOA", "0\n", {}},
+        {"f", "RPRT -1\n", {}},  // no VFO
+        {"f VFOC", "RPRT -1\n", {}},
+        {"F 145900000", "RPRT -1\n", {}},
+        // Requests that take no VFO stay as they are.
+        {"v", "VFOA\n", {}},
+        {"V VFOB", "RPRT 0\n", {"fn1;"}},
+        {"\\chk_vfo", "1\n", {}},
+        {"\\get_powerstat", "1\n", {}},
+    };
+    for (const Case& c : cases) {
+        Radio radio;
+        radio.info = infoReply("00432100000", '2', '1');
+        radio.report();
+        radio.info = infoReply("00144390000", '4', '0');
+        radio.report();
+        radio.ask("\\set_vfo_opt 1");
+        Outcome o = radio.ask(c.request);
+        EXPECT_EQ(o.reply, c.reply) << c.request;
+        EXPECT_EQ(o.commands, c.commands) << c.request;
+        // Another client keeps the plain form.
+        ClientOptions plain;
+        EXPECT_EQ(Answer("\\chk_vfo", radio.state, plain).reply, "0\n");
+    }
+    Radio radio;
+    radio.ask("\\set_vfo_opt 1");
+    radio.ask("\\set_vfo_opt 0");
+    EXPECT_EQ(radio.ask("\\chk_vfo").reply, "0\n");
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
+}
+
+// Full-duplex satellite work: the main band transmits the uplink, the sub band receives the
+// downlink; each set goes to its band with the band command before it, and the controls end on
+// the band the operator had.
+TEST(RigctlSatellite, UplinkOnTheMainBandDownlinkOnTheSub) {
+    for (const char* tx : {"Main", "Sub"}) {
+        Radio radio;
+        EXPECT_EQ(radio.ask(std::string("S 1 ") + tx).commands, std::vector<std::string>{}) << tx;
+        EXPECT_EQ(radio.ask("s").reply, std::string("1\n") + tx + "\n");
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            const std::string down = std::to_string(435100000 + cycle * 100);
+            const std::string up = std::to_string(145900000 - cycle * 50);
+            EXPECT_EQ(radio.ask("F " + down).commands,
+                      (std::vector<std::string>{"dc1;", "FA00" + down + ";", "dc0;"}));
+            EXPECT_EQ(radio.ask("I " + up).commands, std::vector<std::string>{"FA00" + up + ";"});
+            EXPECT_EQ(radio.ask("f").reply, down + "\n");
+            EXPECT_EQ(radio.ask("i").reply, up + "\n");
+            radio.write("dc1;FA00" + down + ";dc0;FA00" + up + ";");
+            radio.info = infoReply("00" + up, '4', '0');
+            radio.report();
+            EXPECT_EQ(radio.ask("f").reply, down + "\n");
+            EXPECT_EQ(radio.ask("i").reply, up + "\n");
+        }
+        // The same with the VFOs named.
+        radio.ask("\\set_vfo_opt 1");
+        EXPECT_EQ(radio.ask("F Sub 435200000").commands,
+                  (std::vector<std::string>{"dc1;", "FA00435200000;", "dc0;"}));
+        EXPECT_EQ(radio.ask("F Main 145800000").commands, std::vector<std::string>{"FA00145800000;"});
+        EXPECT_EQ(radio.ask("f Sub").reply, "435200000\n");
+        EXPECT_EQ(radio.ask("f Main").reply, "145800000\n");
+        EXPECT_EQ(radio.ask("M Sub USB 0").commands, (std::vector<std::string>{"dc1;", "md2;", "dc0;"}));
+        // Split off ends the satellite work.
+        radio.ask("S VFOA 0 VFOA");
+        EXPECT_EQ(radio.ask("s VFOA").reply, "0\nVFOA\n");
+    }
+    // The operator on the sub band: the uplink goes to the main band and back.
+    Radio radio;
+    radio.state.sawWrite("dc1;IF;");
+    radio.ask("S 1 Sub");
+    EXPECT_EQ(radio.ask("I 145900000").commands, (std::vector<std::string>{"dc0;", "FA00145900000;", "dc1;"}));
+    EXPECT_EQ(radio.ask("F 435100000").commands, std::vector<std::string>{"FA00435100000;"});
+}
+
+TEST(RigctlReadOnly, RefusesEverySetAndAnswersReads) {
+    Radio radio;
+    radio.client.readOnly = true;
+    for (const char* set : {"F 145000000", "M USB 0", "V VFOB", "T 1", "S 1 VFOB", "I 145000000", "G UP", "U LOCK 1"}) {
+        Outcome o = radio.ask(set);
+        EXPECT_EQ(o.reply, "RPRT -9\n") << set;
+        EXPECT_TRUE(o.commands.empty()) << set;
+    }
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
 }
 
 TEST(RigctlSetQueue, KeepsTheLatestOfEachKindWithoutChangingTheMeaning) {
