@@ -59,27 +59,51 @@ INSTANTIATE_TEST_SUITE_P(
     States, InfoReplyTest,
     ::testing::Values(
         InfoCase{"start", [](State&) {}, {}},
-        InfoCase{"vfoB", [](State& s) { s.function = kVfoB; },
+        InfoCase{"vfoB", [](State& s) { s.bands[kMain].function = kVfoB; },
                  {{"freq", "00432100000"}, {"mode", "2"}, {"function", "1"}}},
-        InfoCase{"ritMinus", [](State& s) { s.ritOn = true; s.ritOffset = -120; },
+        InfoCase{"ritMinusInHertz", [](State& s) { s.bands[kMain].ritOn = true; s.bands[kMain].ritHz = -120; },
                  {{"rit", "-0120"}, {"ritOn", "1"}}},
-        InfoCase{"ritPlusLimit", [](State& s) { s.ritOffset = 999; }, {{"rit", "+0999"}}},
+        InfoCase{"ritPlusLimit", [](State& s) { s.bands[kMain].ritHz = kRitLimitHz; }, {{"rit", "+9900"}}},
         InfoCase{"transmitScanCoarse",
-                 [](State& s) { s.transmitting = true; s.scan = true; s.coarseStep = true; },
+                 [](State& s) {
+                     s.transmitting = true;
+                     s.bands[kMain].scan = true;
+                     s.bands[kMain].coarseStep = true;
+                 },
                  {{"tx", "1"}, {"scan", "1"}, {"step", "25000"}}},
         InfoCase{"vfoExtras",
-                 [](State& s) { s.vfoExtras = {true, true, 38, 2}; s.channel = 47; },
+                 [](State& s) { s.bands[kMain].vfoExtras = {true, true, 38, 2}; s.bands[kMain].channel = 47; },
                  {{"split", "1"}, {"tone", "1"}, {"toneNo", "38"}, {"offset", "2"}, {"channel", "47"}}},
         InfoCase{"memoryShowsTheRecalledChannel",
                  [](State& s) {
-                     s.function = kMemory;
-                     s.channel = 9;
-                     s.memoryVfo = {1296500000, kCwNarrow};
-                     s.memoryExtras = {false, true, 12, 1};
-                     s.vfoExtras.toneOn = false;
+                     Band& b = s.bands[kMain];
+                     b.function = kMemory;
+                     b.channel = 9;
+                     b.memoryVfo = {1296500000, kCwNarrow};
+                     b.memoryExtras = {false, true, 12, 1};
+                     b.vfoExtras.toneOn = false;
                  },
                  {{"freq", "01296500000"}, {"mode", "7"}, {"function", "2"}, {"channel", "09"},
-                  {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}}),
+                  {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}},
+        // With the controls on the sub band every field but the transmitter's is the sub band's.
+        InfoCase{"subBandStart", [](State& s) { s.control = kSub; }, {{"freq", "00435000000"}}},
+        InfoCase{"subBandFields",
+                 [](State& s) {
+                     s.control = kSub;
+                     s.bands[kMain].ritHz = 500;
+                     s.bands[kMain].vfoExtras = {true, true, 38, 2};
+                     Band& sub = s.bands[kSub];
+                     sub.function = kVfoB;
+                     sub.ritOn = true;
+                     sub.ritHz = -2550;
+                     sub.channel = 31;
+                     sub.coarseStep = true;
+                     sub.vfoExtras = {false, true, 12, 1};
+                 },
+                 {{"freq", "00145950000"}, {"function", "1"}, {"rit", "-2550"}, {"ritOn", "1"},
+                  {"channel", "31"}, {"step", "25000"}, {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}},
+        InfoCase{"subBandShowsTheTransmitter", [](State& s) { s.control = kSub; s.transmitting = true; },
+                 {{"freq", "00435000000"}, {"tx", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Exchange {
@@ -161,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Set, FlagsOutsideTheInformationReplyAnswerTheirQuery) {
+    // DC1 puts the controls on the sub band, where the per-band CT and ST are answered too.
     for (const std::string code : {"LK", "MT", "LT", "DC", "MX", "CT", "ST"}) {
         Radio radio;
         EXPECT_EQ(Say(radio, code + "1;" + code + ";"), code + "1;");
@@ -276,22 +301,33 @@ TEST(Step, InMemoryModeUpAndDownGoToTheNextUsedChannel) {
     });
 }
 
-TEST(Rit, UpDownAndClearInTensOfHertz) {
+// The offset counts hertz, 10 Hz a step; the panel reads "+0.03 KHZ" from "+0030".
+TEST(Rit, UpDownAndClearInStepsOfTenHertz) {
     Radio radio;
     Converse(radio, {
-        {"rt1;ru;ru;ru;", {{"rit", "+0003"}, {"ritOn", "1"}}},
-        {"rd;rd;rd;rd;rd;", {{"rit", "-0002"}}},
+        {"rt1;ru;ru;ru;", {{"rit", "+0030"}, {"ritOn", "1"}}},
+        {"rd;rd;rd;rd;rd;", {{"rit", "-0020"}}},
         {"rc;", {{"rit", "+0000"}, {"ritOn", "1"}}},
+        {"rt0;ru;", {{"rit", "+0010"}, {"ritOn", "0"}}},
     });
 }
 
-TEST(Rit, StopsAtNineNinetyNine) {
+TEST(Rit, StopsAtNinePointNineKilohertz) {
     for (int sign : {1, -1}) {
         State s;
-        s.ritOffset = 998 * sign;
+        s.bands[kMain].ritHz = (kRitLimitHz - kRitStepHz) * sign;
         Radio radio(s);
-        Converse(radio, {{sign > 0 ? "ru;ru;ru;" : "rd;rd;rd;", {{"rit", sign > 0 ? "+0999" : "-0999"}}}});
+        Converse(radio, {{sign > 0 ? "ru;ru;ru;" : "rd;rd;rd;", {{"rit", sign > 0 ? "+9900" : "-9900"}}}});
+        Converse(radio, {{sign > 0 ? "rd;" : "ru;", {{"rit", sign > 0 ? "+9890" : "-9890"}}}});
     }
+}
+
+TEST(Rit, WholeRangeStepByStep) {
+    Radio radio;
+    for (int i = 0; i < kRitLimitHz / kRitStepHz + 5; ++i) radio.receive("rd;");
+    EXPECT_EQ(Field(radio, "rit"), "-9900");
+    for (int i = 0; i < 2 * kRitLimitHz / kRitStepHz; ++i) radio.receive("ru;");
+    EXPECT_EQ(Field(radio, "rit"), "+9900");
 }
 
 struct AutoInfoCase {
@@ -338,15 +374,15 @@ TEST(AutoInfo, EveryChangeInItsOwnWriteIsAnnounced) {
 
 TEST(AutoInfo, TheRadiosOwnMotionIsAnnouncedOnlyWithAutoInformation) {
     Radio radio;
-    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_TRUE(radio.tuneStep(true).empty());
     EXPECT_EQ(Field(radio, "freq"), "00144395000");
     radio.receive("AI1;");
-    auto replies = radio.tuneStep();
+    auto replies = radio.tuneStep(true);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(replies[0].unsolicited);
     EXPECT_EQ(Fields(replies[0].text)["freq"], "00144400000");
     radio.receive("ai0;");
-    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_TRUE(radio.tuneStep(true).empty());
     EXPECT_TRUE(radio.receive("md2;").empty());
 }
 
