@@ -59,27 +59,51 @@ INSTANTIATE_TEST_SUITE_P(
     States, InfoReplyTest,
     ::testing::Values(
         InfoCase{"start", [](State&) {}, {}},
-        InfoCase{"vfoB", [](State& s) { s.function = kVfoB; },
+        InfoCase{"vfoB", [](State& s) { s.bands[kMain].function = kVfoB; },
                  {{"freq", "00432100000"}, {"mode", "2"}, {"function", "1"}}},
-        InfoCase{"ritMinus", [](State& s) { s.ritOn = true; s.ritOffset = -120; },
+        InfoCase{"ritMinusInHertz", [](State& s) { s.bands[kMain].ritOn = true; s.bands[kMain].ritHz = -120; },
                  {{"rit", "-0120"}, {"ritOn", "1"}}},
-        InfoCase{"ritPlusLimit", [](State& s) { s.ritOffset = 999; }, {{"rit", "+0999"}}},
+        InfoCase{"ritPlusLimit", [](State& s) { s.bands[kMain].ritHz = kRitLimitHz; }, {{"rit", "+9900"}}},
         InfoCase{"transmitScanCoarse",
-                 [](State& s) { s.transmitting = true; s.scan = true; s.coarseStep = true; },
+                 [](State& s) {
+                     s.transmitting = true;
+                     s.bands[kMain].scan = true;
+                     s.bands[kMain].coarseStep = true;
+                 },
                  {{"tx", "1"}, {"scan", "1"}, {"step", "25000"}}},
         InfoCase{"vfoExtras",
-                 [](State& s) { s.vfoExtras = {true, true, 38, 2}; s.channel = 47; },
+                 [](State& s) { s.bands[kMain].vfoExtras = {true, true, 38, 2}; s.bands[kMain].channel = 47; },
                  {{"split", "1"}, {"tone", "1"}, {"toneNo", "38"}, {"offset", "2"}, {"channel", "47"}}},
         InfoCase{"memoryShowsTheRecalledChannel",
                  [](State& s) {
-                     s.function = kMemory;
-                     s.channel = 9;
-                     s.memoryVfo = {1296500000, kCwNarrow};
-                     s.memoryExtras = {false, true, 12, 1};
-                     s.vfoExtras.toneOn = false;
+                     Band& b = s.bands[kMain];
+                     b.function = kMemory;
+                     b.channel = 9;
+                     b.memoryVfo = {1296500000, kCwNarrow};
+                     b.memoryExtras = {false, true, 12, 1};
+                     b.vfoExtras.toneOn = false;
                  },
                  {{"freq", "01296500000"}, {"mode", "7"}, {"function", "2"}, {"channel", "09"},
-                  {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}}),
+                  {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}},
+        // With the controls on the sub band every field but the transmitter's is the sub band's.
+        InfoCase{"subBandStart", [](State& s) { s.control = kSub; }, {{"freq", "00435000000"}}},
+        InfoCase{"subBandFields",
+                 [](State& s) {
+                     s.control = kSub;
+                     s.bands[kMain].ritHz = 500;
+                     s.bands[kMain].vfoExtras = {true, true, 38, 2};
+                     Band& sub = s.bands[kSub];
+                     sub.function = kVfoB;
+                     sub.ritOn = true;
+                     sub.ritHz = -2550;
+                     sub.channel = 31;
+                     sub.coarseStep = true;
+                     sub.vfoExtras = {false, true, 12, 1};
+                 },
+                 {{"freq", "00145950000"}, {"function", "1"}, {"rit", "-2550"}, {"ritOn", "1"},
+                  {"channel", "31"}, {"step", "25000"}, {"tone", "1"}, {"toneNo", "12"}, {"offset", "1"}}},
+        InfoCase{"subBandShowsTheTransmitter", [](State& s) { s.control = kSub; s.transmitting = true; },
+                 {{"freq", "00435000000"}, {"tx", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Exchange {
@@ -161,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Set, FlagsOutsideTheInformationReplyAnswerTheirQuery) {
+    // DC1 puts the controls on the sub band, where the per-band CT and ST are answered too.
     for (const std::string code : {"LK", "MT", "LT", "DC", "MX", "CT", "ST"}) {
         Radio radio;
         EXPECT_EQ(Say(radio, code + "1;" + code + ";"), code + "1;");
@@ -276,21 +301,169 @@ TEST(Step, InMemoryModeUpAndDownGoToTheNextUsedChannel) {
     });
 }
 
-TEST(Rit, UpDownAndClearInTensOfHertz) {
+// The offset counts hertz, 10 Hz a step; the panel reads "+0.03 KHZ" from "+0030".
+TEST(Rit, UpDownAndClearInStepsOfTenHertz) {
     Radio radio;
     Converse(radio, {
-        {"rt1;ru;ru;ru;", {{"rit", "+0003"}, {"ritOn", "1"}}},
-        {"rd;rd;rd;rd;rd;", {{"rit", "-0002"}}},
+        {"rt1;ru;ru;ru;", {{"rit", "+0030"}, {"ritOn", "1"}}},
+        {"rd;rd;rd;rd;rd;", {{"rit", "-0020"}}},
         {"rc;", {{"rit", "+0000"}, {"ritOn", "1"}}},
+        {"rt0;ru;", {{"rit", "+0010"}, {"ritOn", "0"}}},
     });
 }
 
-TEST(Rit, StopsAtNineNinetyNine) {
+TEST(Rit, StopsAtNinePointNineKilohertz) {
     for (int sign : {1, -1}) {
         State s;
-        s.ritOffset = 998 * sign;
+        s.bands[kMain].ritHz = (kRitLimitHz - kRitStepHz) * sign;
         Radio radio(s);
-        Converse(radio, {{sign > 0 ? "ru;ru;ru;" : "rd;rd;rd;", {{"rit", sign > 0 ? "+0999" : "-0999"}}}});
+        Converse(radio, {{sign > 0 ? "ru;ru;ru;" : "rd;rd;rd;", {{"rit", sign > 0 ? "+9900" : "-9900"}}}});
+        Converse(radio, {{sign > 0 ? "rd;" : "ru;", {{"rit", sign > 0 ? "+9890" : "-9890"}}}});
+    }
+}
+
+TEST(Rit, WholeRangeStepByStep) {
+    Radio radio;
+    for (int i = 0; i < kRitLimitHz / kRitStepHz + 5; ++i) radio.receive("rd;");
+    EXPECT_EQ(Field(radio, "rit"), "-9900");
+    for (int i = 0; i < 2 * kRitLimitHz / kRitStepHz; ++i) radio.receive("ru;");
+    EXPECT_EQ(Field(radio, "rit"), "+9900");
+}
+
+// Satellite work: the uplink on the main band, the downlink on the sub band.
+TEST(Bands, EachBandKeepsItsOwnFrequencyAndTheInformationReplyFollowsTheControls) {
+    Radio radio;
+    EXPECT_EQ(Say(radio, "dc1;FA00435100000;md2;"), "");
+    EXPECT_EQ(Say(radio, "dc0;FA00145900000;md1;"), "");
+    EXPECT_EQ(Say(radio, "IF;fa;md;dc;"), radio.infoReply(kMain) + "FA00145900000;MD1;DC0;");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00145900000");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["mode"], "1");
+    EXPECT_EQ(Say(radio, "dc1;IF;fa;fb;md;dc;"),
+              radio.infoReply(kSub) + "FA00435100000;FB00145950000;MD2;DC1;");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["freq"], "00435100000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["mode"], "2");
+    // The transmitter is the main band's: keyed from the sub band's controls, it sends on the
+    // uplink, and both bands' replies show it.
+    EXPECT_EQ(Say(radio, "tx;"), "");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["tx"], "1");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["tx"], "1");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00145900000");
+    Say(radio, "dc0;rx;");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["tx"], "0");
+}
+
+TEST(Bands, StartOnTwoDifferentBands) {
+    Radio radio;
+    EXPECT_EQ(Say(radio, "dc;fa;fb;md;fn;dc1;dc;fa;fb;md;fn;"),
+              "DC0;FA00144390000;FB00432100000;MD4;FN0;DC1;FA00435000000;FB00145950000;MD4;FN0;");
+}
+
+// A command given to the sub band changes the sub band's information reply and leaves the
+// main band's as it was; the same on the main band.
+class PerBandTest : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(PerBandTest, ChangesOnlyTheBandTheControlsFollow) {
+    for (int controlled : {kMain, kSub}) {
+        const int other = controlled == kMain ? kSub : kMain;
+        Radio radio;
+        // Channel 12 holds a frequency, so that the memory commands have something to show.
+        Say(radio, "MW0 1200146940000401082;");
+        const std::string before = radio.infoReply(other);
+        EXPECT_EQ(Say(radio, std::string(controlled == kSub ? "dc1;" : "dc0;") + GetParam().sent), "");
+        EXPECT_EQ(radio.infoReply(other), before) << GetParam().sent;
+        const auto shown = Fields(radio.infoReply(controlled));
+        for (const auto& [k, v] : GetParam().fields)
+            EXPECT_EQ(shown.at(k), v) << GetParam().sent << " on band " << controlled << ": " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PerBandTest,
+    ::testing::Values(SetCase{"frequencyA", "FA01296500000;", {{"freq", "01296500000"}}},
+                      SetCase{"vfoBAndItsFrequency", "FB01270000000;fn1;", {{"freq", "01270000000"}, {"function", "1"}}},
+                      SetCase{"mode", "md3;", {{"mode", "3"}}},
+                      SetCase{"memory", "mc 12;fn2;", {{"freq", "00146940000"}, {"channel", "12"}, {"offset", "2"}}},
+                      SetCase{"up", "FA01296500000;up;", {{"freq", "01296505000"}}},
+                      SetCase{"coarseDown", "FA01296500000;st1;dn;", {{"freq", "01296475000"}, {"step", "25000"}}},
+                      SetCase{"rit", "rt1;ru;ru;", {{"rit", "+0020"}, {"ritOn", "1"}}},
+                      SetCase{"ritDown", "rd;", {{"rit", "-0010"}}},
+                      SetCase{"scan", "sc1;", {{"scan", "1"}}},
+                      SetCase{"split", "sp1;", {{"split", "1"}}},
+                      SetCase{"toneAndOffset", "to1;tn21;os1;", {{"tone", "1"}, {"toneNo", "21"}, {"offset", "1"}}},
+                      SetCase{"ctcssTone", "CN33;\r", {{"toneNo", "33"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bands, PerBandQueriesAnswerForTheControlledBand) {
+    Radio radio;
+    EXPECT_EQ(Say(radio, "dc1;ct1;st1;rt1;sc1;sp1;to1;tn05;os2;mc 07;md2;"), "");
+    const std::string sub = "CT1;ST1;RT1;SC1;SP1;TO1;TN05;CN05;OS2;MC 07;MD2;";
+    const std::string main = "CT0;ST0;RT0;SC0;SP0;TO0;TN08;CN08;OS0;MC 00;MD4;";
+    const std::string ask = "ct;st;rt;sc;sp;to;tn;cn;os;mc;md;";
+    EXPECT_EQ(Say(radio, ask), sub);
+    EXPECT_EQ(Say(radio, "dc0;" + ask), main);
+    EXPECT_EQ(Say(radio, "dc1;" + ask), sub);
+}
+
+TEST(Bands, SharedFunctionsAreTheSameFromEitherBand) {
+    Radio radio;
+    EXPECT_EQ(Say(radio, "dc1;lk1;mt1;lt1;mx1;dc0;lk;mt;lt;mx;"), "LK1;MT1;LT1;MX1;");
+    radio.setMeter(7);
+    radio.setBusy(true);
+    EXPECT_EQ(Say(radio, "sm;by;dc1;sm;by;"), "SM0007;BY1;SM0007;BY1;");
+}
+
+TEST(Bands, TheMemoriesAreSharedAndAWriteShowsOnEveryBandShowingTheChannel) {
+    Radio radio;
+    Say(radio, "MW0 2000146940000401082;mc 20;fn2;dc1;mc 20;fn2;");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00146940000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["freq"], "00146940000");
+    Say(radio, "MW0 2000439000000200080;");
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00439000000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["freq"], "00439000000");
+}
+
+// The tuning dial moves the band the controls follow; a scan goes on on its own band, VFO
+// scan by the step and memory scan through the channels that hold a frequency, paused while busy.
+TEST(Bands, TheDialMovesTheControlledBandAndEachScanItsOwn) {
+    Radio radio;
+    Say(radio, "MW0 0300145000000400010;MW0 0600146000000400010;dc1;fn2;mc 03;sc1;dc0;");
+    radio.tuneStep(true);
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00144395000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["channel"], "06");
+    radio.tuneStep(false);
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00144395000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["channel"], "03");
+    radio.setBusy(true);
+    radio.tuneStep(false);
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["channel"], "03");
+    radio.setBusy(false);
+    Say(radio, "sc1;dc1;sc0;");
+    EXPECT_TRUE(radio.scanning());
+    radio.tuneStep(false);
+    EXPECT_EQ(Fields(radio.infoReply(kMain))["freq"], "00144400000");
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["channel"], "03");
+    Say(radio, "dc0;sc0;");
+    EXPECT_FALSE(radio.scanning());
+}
+
+// Commands the radio does not have, and parameters it does not take, are all answered "?;"
+// and change nothing.
+TEST(Refused, EveryRefusalIsTheSameAnswerAndChangesNothing) {
+    for (const char* bad : {
+             "xt;", "xt1;", "fr1;", "ft0;", "ex0570008;", "fw0000;", "ty;",  // not on this radio
+             "dc2;", "dc11;", "rt2;", "sc2;", "sp2;", "to2;", "ct2;", "lk2;", "mt2;", "st2;", "ai3;",
+             "os3;", "tn00;", "tn39;", "tn1;", "tn123;", "CN00;", "CN5;", "CN123;", "md0;", "md5;",
+             "fn3;", "fax;", "FA0043510000;", "FB00500000000;", "ru1;", "rd1;", "rc0;", "up1;",
+             "tx1;", "rx0;", "mc 100;", "mc 1;",
+         }) {
+        Radio radio;
+        radio.receive("AI1;");
+        const std::string main = radio.infoReply(kMain), sub = radio.infoReply(kSub);
+        auto replies = radio.receive(bad);
+        ASSERT_EQ(replies.size(), 1u) << bad;
+        EXPECT_EQ(replies[0].text, "?;") << bad;
+        EXPECT_EQ(radio.infoReply(kMain), main) << bad;
+        EXPECT_EQ(radio.infoReply(kSub), sub) << bad;
     }
 }
 
@@ -323,7 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoInfoCase{"askedReplyShowsTheChange", "md2;IF;", 1, 0},
                       AutoInfoCase{"changeAfterAskedReply", "IF;md2;", 1, 1},
                       AutoInfoCase{"changeOutsideTheReply", "lk1;", 0, 1},
-                      AutoInfoCase{"refusedCommand", "md9;", 0, 0}),
+                      AutoInfoCase{"refusedCommand", "md9;", 0, 0},
+                      AutoInfoCase{"bandChange", "dc1;", 0, 1},
+                      AutoInfoCase{"changeOnTheOtherBand", "dc1;md2;dc0;", 0, 1},
+                      AutoInfoCase{"sameBandAgain", "dc0;", 0, 0},
+                      AutoInfoCase{"ctcssOnTheSubBand", "dc1;ct1;dc0;", 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoInfo, EveryChangeInItsOwnWriteIsAnnounced) {
@@ -338,16 +515,30 @@ TEST(AutoInfo, EveryChangeInItsOwnWriteIsAnnounced) {
 
 TEST(AutoInfo, TheRadiosOwnMotionIsAnnouncedOnlyWithAutoInformation) {
     Radio radio;
-    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_TRUE(radio.tuneStep(true).empty());
     EXPECT_EQ(Field(radio, "freq"), "00144395000");
     radio.receive("AI1;");
-    auto replies = radio.tuneStep();
+    auto replies = radio.tuneStep(true);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(replies[0].unsolicited);
     EXPECT_EQ(Fields(replies[0].text)["freq"], "00144400000");
     radio.receive("ai0;");
-    EXPECT_TRUE(radio.tuneStep().empty());
+    EXPECT_TRUE(radio.tuneStep(true).empty());
     EXPECT_TRUE(radio.receive("md2;").empty());
+}
+
+// The announcement is the information reply of the band the controls follow, whichever band
+// changed.
+TEST(AutoInfo, AChangeOnEitherBandSendsTheControlledBandsReply) {
+    Radio radio;
+    radio.receive("AI1;dc1;sc1;dc0;");
+    auto replies = radio.tuneStep(false);  // the sub band's scan moves on
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].text, radio.infoReply(kMain));
+    EXPECT_EQ(Fields(radio.infoReply(kSub))["freq"], "00435005000");
+    replies = radio.receive("dc1;");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].text, radio.infoReply(kSub));
 }
 
 TEST(Replies, MeterBusyAndModel) {

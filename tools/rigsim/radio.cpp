@@ -12,19 +12,18 @@ namespace {
 // A command longer than this is garbage; only its tail is kept, so that a run of noise
 // without ";" cannot grow the buffer and a command right behind it is still understood.
 constexpr std::size_t kMaxCommand = 64;
-constexpr int kRitLimit = 999;  // +-9.99 kHz in units of 10 Hz
 
-struct Band {
+struct AmateurBand {
     std::uint64_t low, high;  // [low, high)
 };
-constexpr Band kBands[] = {
+constexpr AmateurBand kBands[] = {
     {144000000, 148000000},
     {430000000, 450000000},
     {1240000000, 1300000000},
 };
 
-const Band* BandOf(std::uint64_t hz) {
-    for (const Band& b : kBands)
+const AmateurBand* BandOf(std::uint64_t hz) {
+    for (const AmateurBand& b : kBands)
         if (hz >= b.low && hz < b.high) return &b;
     return nullptr;
 }
@@ -71,12 +70,19 @@ bool SmallDigit(std::string_view p, int highest, int& value) {
     return true;
 }
 
+// On/off functions of the whole radio, of the band the controls follow, and of its VFO or
+// memory channel in use.
 const std::map<std::string, bool State::*>& StateFlags() {
     static const std::map<std::string, bool State::*> flags = {
-        {"AI", &State::autoInfo}, {"RT", &State::ritOn},      {"SC", &State::scan},
-        {"CT", &State::ctcss},    {"LK", &State::lock},       {"MT", &State::mute},
-        {"ST", &State::coarseStep}, {"DC", &State::subBand},  {"LT", &State::autoLock},
-        {"MX", &State::mx},
+        {"AI", &State::autoInfo}, {"LK", &State::lock}, {"MT", &State::mute},
+        {"LT", &State::autoLock}, {"MX", &State::mx},
+    };
+    return flags;
+}
+
+const std::map<std::string, bool Band::*>& BandFlags() {
+    static const std::map<std::string, bool Band::*> flags = {
+        {"RT", &Band::ritOn}, {"SC", &Band::scan}, {"CT", &Band::ctcss}, {"ST", &Band::coarseStep},
     };
     return flags;
 }
@@ -104,63 +110,58 @@ bool OnOff(const std::string& code, std::string_view p, bool& flag, std::vector<
 
 bool InBand(std::uint64_t hz) { return BandOf(hz) != nullptr; }
 
-Vfo& Radio::active() {
-    if (state_.function == kMemory) return state_.memoryVfo;
-    return state_.function == kVfoB ? state_.vfoB : state_.vfoA;
+void Radio::recall(Band& b) {
+    const Channel& ch = state_.memory[static_cast<std::size_t>(b.channel)];
+    b.memoryVfo = ch.vfo;
+    b.memoryExtras = ch.extras;
 }
 
-const Vfo& Radio::active() const { return const_cast<Radio*>(this)->active(); }
-
-Extras& Radio::extras() {
-    return state_.function == kMemory ? state_.memoryExtras : state_.vfoExtras;
-}
-
-const Extras& Radio::extras() const { return const_cast<Radio*>(this)->extras(); }
-
-void Radio::recall() {
-    const Channel& ch = state_.memory[static_cast<std::size_t>(state_.channel)];
-    state_.memoryVfo = ch.vfo;
-    state_.memoryExtras = ch.extras;
-}
-
-void Radio::moveFrequency(int steps) {
-    Vfo& v = active();
-    const Band* band = BandOf(v.hz);
-    std::int64_t hz = static_cast<std::int64_t>(v.hz) +
-                      static_cast<std::int64_t>(steps) * state_.stepHz();
+void Radio::moveFrequency(Band& b, int steps) {
+    Vfo& v = b.active();
+    const AmateurBand* band = BandOf(v.hz);
+    std::int64_t hz = static_cast<std::int64_t>(v.hz) + static_cast<std::int64_t>(steps) * b.stepHz();
     if (band && hz >= static_cast<std::int64_t>(band->high)) hz = static_cast<std::int64_t>(band->low);
     if (band && hz < static_cast<std::int64_t>(band->low))
-        hz = static_cast<std::int64_t>(band->high) - state_.stepHz();
+        hz = static_cast<std::int64_t>(band->high) - b.stepHz();
     if (hz >= 0) v.hz = static_cast<std::uint64_t>(hz);
 }
 
 // In memory mode the up and down keys go to the next channel that holds a frequency.
-void Radio::moveChannel(int direction) {
+void Radio::moveChannel(Band& b, int direction) {
     for (int i = 1; i <= 100; ++i) {
-        int ch = ((state_.channel + direction * i) % 100 + 100) % 100;
+        int ch = ((b.channel + direction * i) % 100 + 100) % 100;
         if (state_.memory[static_cast<std::size_t>(ch)].used) {
-            state_.channel = ch;
-            recall();
+            b.channel = ch;
+            recall(b);
             return;
         }
     }
 }
 
-std::string Radio::infoReply() const {
-    const Vfo& v = active();
-    const Extras& x = extras();
+// One step of the up or down key: the frequency, or in memory mode to the next channel.
+void Radio::step(Band& b, int direction) {
+    if (b.function == kMemory)
+        moveChannel(b, direction);
+    else
+        moveFrequency(b, direction);
+}
+
+std::string Radio::infoReply(int band) const {
+    const Band& b = state_.bands[static_cast<std::size_t>(band)];
+    const Vfo& v = b.active();
+    const Extras& x = b.extras();
     std::string r = "IF";
     r += Digits(v.hz, 11);
-    r += Digits(static_cast<std::uint64_t>(state_.stepHz()), 5);
-    r += state_.ritOffset < 0 ? '-' : '+';
-    r += Digits(static_cast<std::uint64_t>(std::abs(state_.ritOffset)), 4);
-    r += Digit(state_.ritOn);
+    r += Digits(static_cast<std::uint64_t>(b.stepHz()), 5);
+    r += b.ritHz < 0 ? '-' : '+';
+    r += Digits(static_cast<std::uint64_t>(std::abs(b.ritHz)), 4);
+    r += Digit(b.ritOn);
     r += "00";
-    r += Digits(static_cast<std::uint64_t>(state_.channel), 2);
+    r += Digits(static_cast<std::uint64_t>(b.channel), 2);
     r += Digit(state_.transmitting);
     r += static_cast<char>('0' + v.mode);
-    r += static_cast<char>('0' + state_.function);
-    r += Digit(state_.scan);
+    r += static_cast<char>('0' + b.function);
+    r += Digit(b.scan);
     r += Digit(x.split);
     r += Digit(x.toneOn);
     r += Digits(static_cast<std::uint64_t>(x.toneNumber), 2);
@@ -170,8 +171,9 @@ std::string Radio::infoReply() const {
 }
 
 std::string Radio::fingerprint() const {
-    std::string f = infoReply();
-    for (bool b : {state_.ctcss, state_.lock, state_.mute, state_.subBand, state_.autoLock, state_.mx})
+    std::string f = infoReply(kMain) + infoReply(kSub) + static_cast<char>('0' + state_.control);
+    for (bool b : {state_.bands[kMain].ctcss, state_.bands[kSub].ctcss, state_.lock, state_.mute,
+                   state_.autoLock, state_.mx})
         f += Digit(b);
     return f;
 }
@@ -199,12 +201,14 @@ std::vector<Reply> Radio::receive(std::string_view bytes) {
     return out;
 }
 
-std::vector<Reply> Radio::tuneStep() {
+bool Radio::scanning() const { return state_.bands[kMain].scan || state_.bands[kSub].scan; }
+
+std::vector<Reply> Radio::tuneStep(bool dial) {
     std::vector<Reply> out;
-    if (state_.function == kMemory)
-        moveChannel(1);
-    else
-        moveFrequency(1);
+    for (int i : {kMain, kSub}) {
+        Band& b = state_.bands[static_cast<std::size_t>(i)];
+        if ((dial && i == state_.control) || (b.scan && !state_.busy)) step(b, 1);
+    }
     announce(out);
     return out;
 }
@@ -227,11 +231,21 @@ bool Radio::apply(const std::string& cmd, std::vector<Reply>& out) {
     const std::string code = cmd.substr(0, 2);
     const std::string_view p = std::string_view(cmd).substr(2);
     State& s = state_;
+    Band& b = band();
 
     if (auto f = StateFlags().find(code); f != StateFlags().end())
         return OnOff(code, p, s.*(f->second), out);
+    if (auto f = BandFlags().find(code); f != BandFlags().end())
+        return OnOff(code, p, b.*(f->second), out);
     if (auto f = ExtrasFlags().find(code); f != ExtrasFlags().end())
-        return OnOff(code, p, extras().*(f->second), out);
+        return OnOff(code, p, b.extras().*(f->second), out);
+    if (code == "DC") {
+        if (p.empty()) {
+            out.push_back({"DC" + std::to_string(s.control) + ";"});
+            return true;
+        }
+        return SmallDigit(p, 1, s.control);
+    }
 
     if (code == "IF" || code == "SM" || code == "BY" || code == "ID") {
         if (!p.empty()) return false;
@@ -248,7 +262,7 @@ bool Radio::apply(const std::string& cmd, std::vector<Reply>& out) {
         return true;
     }
     if (code == "FA" || code == "FB") {
-        Vfo& v = code == "FA" ? s.vfoA : s.vfoB;
+        Vfo& v = code == "FA" ? b.vfoA : b.vfoB;
         if (p.empty()) {
             out.push_back({code + Digits(v.hz, 11) + ";"});
             return true;
@@ -259,49 +273,46 @@ bool Radio::apply(const std::string& cmd, std::vector<Reply>& out) {
     }
     if (code == "FN") {
         if (p.empty()) {
-            out.push_back({"FN" + std::to_string(s.function) + ";"});
+            out.push_back({"FN" + std::to_string(b.function) + ";"});
             return true;
         }
-        if (!SmallDigit(p, 2, s.function)) return false;
-        if (s.function == kMemory) recall();
+        if (!SmallDigit(p, 2, b.function)) return false;
+        if (b.function == kMemory) recall(b);
         return true;
     }
     if (code == "MD") {
         if (p.empty()) {
-            out.push_back({"MD" + std::to_string(active().mode) + ";"});
+            out.push_back({"MD" + std::to_string(b.active().mode) + ";"});
             return true;
         }
         if (p.size() != 1 || !ValidMode(p[0] - '0')) return false;
-        active().mode = p[0] - '0';
+        b.active().mode = p[0] - '0';
         return true;
     }
     if (code == "OS") {
         if (p.empty()) {
-            out.push_back({"OS" + std::to_string(extras().offset) + ";"});
+            out.push_back({"OS" + std::to_string(b.extras().offset) + ";"});
             return true;
         }
-        return SmallDigit(p, 2, extras().offset);
+        return SmallDigit(p, 2, b.extras().offset);
     }
     if (code == "TN" || code == "CN") {
         if (p.empty()) {
-            out.push_back({code + Digits(static_cast<std::uint64_t>(extras().toneNumber), 2) + ";"});
+            out.push_back({code + Digits(static_cast<std::uint64_t>(b.extras().toneNumber), 2) + ";"});
             return true;
         }
-        return ToneNumber(p, extras().toneNumber);
+        return ToneNumber(p, b.extras().toneNumber);
     }
     if (code == "UP" || code == "DN" || code == "RU" || code == "RD" || code == "RC" ||
         code == "TX" || code == "RX") {
         if (!p.empty()) return false;
         int dir = (code == "UP" || code == "RU") ? 1 : -1;
         if (code == "UP" || code == "DN") {
-            if (s.function == kMemory)
-                moveChannel(dir);
-            else
-                moveFrequency(dir);
+            step(b, dir);
         } else if (code == "RU" || code == "RD") {
-            s.ritOffset = std::clamp(s.ritOffset + dir, -kRitLimit, kRitLimit);
+            b.ritHz = std::clamp(b.ritHz + dir * kRitStepHz, -kRitLimitHz, kRitLimitHz);
         } else if (code == "RC") {
-            s.ritOffset = 0;
+            b.ritHz = 0;
         } else {
             s.transmitting = code == "TX";
         }
@@ -310,13 +321,13 @@ bool Radio::apply(const std::string& cmd, std::vector<Reply>& out) {
     if (code == "VR") return p.empty() || (p.size() == 1 && AllDigits(p));
     if (code == "MC") {
         if (p.empty()) {
-            out.push_back({"MC " + Digits(static_cast<std::uint64_t>(s.channel), 2) + ";"});
+            out.push_back({"MC " + Digits(static_cast<std::uint64_t>(b.channel), 2) + ";"});
             return true;
         }
         std::string_view ch = p.size() == 3 && p[0] == ' ' ? p.substr(1) : p;
         if (ch.size() != 2 || !AllDigits(ch)) return false;
-        s.channel = static_cast<int>(Number(ch));
-        if (s.function == kMemory) recall();
+        b.channel = static_cast<int>(Number(ch));
+        if (b.function == kMemory) recall(b);
         return true;
     }
     if (code == "MW") {
@@ -353,7 +364,9 @@ bool Radio::apply(const std::string& cmd, std::vector<Reply>& out) {
         } else {
             return false;
         }
-        if (s.function == kMemory && number == s.channel) recall();
+        // A band that shows this channel shows its new contents.
+        for (Band& shown : s.bands)
+            if (shown.function == kMemory && shown.channel == number) recall(shown);
         return true;
     }
     return false;

@@ -36,31 +36,66 @@ struct Channel {
     Extras extras;
 };
 
-struct State {
-    Vfo vfoA{144390000, kFm};
-    Vfo vfoB{432100000, kUsb};
+// Which band the controls follow ("DC0;" main, "DC1;" sub). The radio receives on both at
+// once and transmits on the main band.
+enum BandIndex : int { kMain = 0, kSub = 1 };
+
+constexpr int kRitStepHz = 10;     // one RU/RD
+constexpr int kRitLimitHz = 9900;  // +-9.9 kHz
+
+// Everything the radio keeps for each of its two bands: the information reply and the
+// per-band commands (FA, FB, FN, MD, MC, UP, DN, RU, RD, RC, RT, SC, SP, TO, TN, CN, OS,
+// CT, ST) concern the band the controls follow.
+struct Band {
+    Vfo vfoA;
+    Vfo vfoB;
     Extras vfoExtras;        // split, tone and offset while a VFO is in use
     int function = kVfoA;
-    std::array<Channel, 100> memory{};
-    int channel = 0;         // current memory channel 00-99
-    Vfo memoryVfo;           // frequency and mode recalled from the current channel
+    int channel = 0;         // memory channel 00-99 shown on this band
+    Vfo memoryVfo;           // frequency and mode recalled from that channel
     Extras memoryExtras;     // and its split, tone and offset (changeable until recalled again)
     bool ritOn = false;
-    int ritOffset = 0;       // units of 10 Hz, -999..+999
-    bool scan = false;
-    bool ctcss = false;
-    bool transmitting = false;
+    int ritHz = 0;           // -kRitLimitHz..+kRitLimitHz, in steps of kRitStepHz
+    bool scan = false;       // VFO scan, or memory scan in memory mode
+    bool ctcss = false;      // tone squelch
+    bool coarseStep = false; // ST1: the 25 kHz step instead of 5 kHz
+
+    int stepHz() const { return coarseStep ? 25000 : 5000; }
+    // The frequency and mode on the display, and the split, tone and offset that go with them.
+    Vfo& active() { return function == kMemory ? memoryVfo : function == kVfoB ? vfoB : vfoA; }
+    const Vfo& active() const { return const_cast<Band*>(this)->active(); }
+    Extras& extras() { return function == kMemory ? memoryExtras : vfoExtras; }
+    const Extras& extras() const { return const_cast<Band*>(this)->extras(); }
+};
+
+// A band at its start: VFO A and VFO B so, VFO A in use, everything else at its default.
+inline Band BandOn(Vfo a, Vfo b) {
+    Band band;
+    band.vfoA = a;
+    band.vfoB = b;
+    return band;
+}
+
+// The radio's state: its two bands and what they share (the memories, the transmitter, the
+// front-panel lock and mute, the CAT line's auto-information, the S-meter and busy).
+struct State {
+    std::array<Band, 2> bands{
+        BandOn({144390000, kFm}, {432100000, kUsb}),  // main
+        BandOn({435000000, kFm}, {145950000, kFm}),   // sub
+    };
+    int control = kMain;
+    std::array<Channel, 100> memory{};
+    bool transmitting = false;  // the main band's transmitter, whichever band has the controls
     bool lock = false;
     bool mute = false;
-    bool coarseStep = false;  // ST1: the 25 kHz step instead of 5 kHz
-    bool subBand = false;
     bool autoLock = false;
     bool mx = false;
     bool autoInfo = false;
     bool busy = false;
     int meter = 0;           // S-meter reading
 
-    int stepHz() const { return coarseStep ? 25000 : 5000; }
+    Band& controlled() { return bands[static_cast<std::size_t>(control)]; }
+    const Band& controlled() const { return bands[static_cast<std::size_t>(control)]; }
 };
 
 // The frequency ranges that the radio accepts: 2 m, 70 cm and 23 cm.
@@ -83,16 +118,20 @@ public:
     // information reply already shows the changed state.
     std::vector<Reply> receive(std::string_view bytes);
 
-    // The radio's own motion: one step of the tuning (or of the scan when scanning is on).
-    // Returns the unsolicited information reply that it causes, if any.
-    std::vector<Reply> tuneStep();
+    // The radio's own motion: with `dial`, one step of the tuning of the band the controls
+    // follow; and, while not busy, one step of every band that scans. Returns the unsolicited
+    // information reply that it causes, if any.
+    std::vector<Reply> tuneStep(bool dial);
+    // Whether either band scans.
+    bool scanning() const;
     // Busy and S-meter readings change without a reply (the information reply carries neither).
     void setBusy(bool busy) { state_.busy = busy; }
     void setMeter(int reading) { state_.meter = reading; }
 
     const State& state() const { return state_; }
-    // "IF" + 35 characters + ";".
-    std::string infoReply() const;
+    // "IF" + 35 characters + ";", of the band the controls follow or of `band`.
+    std::string infoReply() const { return infoReply(state_.control); }
+    std::string infoReply(int band) const;
 
 private:
     // One command without its ";", already in upper case. Returns false (and changes
@@ -104,13 +143,11 @@ private:
     // Everything whose change the radio announces with auto-information.
     std::string fingerprint() const;
 
-    Vfo& active();
-    const Vfo& active() const;
-    Extras& extras();
-    const Extras& extras() const;
-    void recall();
-    void moveFrequency(int steps);
-    void moveChannel(int direction);
+    Band& band() { return state_.controlled(); }
+    void recall(Band& b);
+    void moveFrequency(Band& b, int steps);
+    void moveChannel(Band& b, int direction);
+    void step(Band& b, int direction);
 
     State state_;
     std::string pending_;        // bytes of the command in progress

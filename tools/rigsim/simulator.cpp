@@ -81,7 +81,7 @@ bool Simulator::start(std::string& error) {
 
 bool Simulator::tuning() const {
     const State& s = radio_.state();
-    return options_.tune || (s.scan && !s.busy);
+    return options_.tune || (radio_.scanning() && !s.busy);
 }
 
 void Simulator::queue(const std::vector<Reply>& replies, Time now) {
@@ -149,7 +149,7 @@ void Simulator::sendDue(Time now) {
 void Simulator::runMotion(Time now) {
     if (nextTune_ && now >= *nextTune_) {
         if (tuning()) {
-            queue(radio_.tuneStep(), now);
+            queue(radio_.tuneStep(options_.tune), now);
             *nextTune_ += milliseconds(options_.tuneMs);
             if (*nextTune_ < now) nextTune_ = now + milliseconds(options_.tuneMs);
         } else {
