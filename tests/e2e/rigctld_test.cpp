@@ -108,7 +108,7 @@ TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
     EXPECT_EQ(got[3], "VFOA");
     EXPECT_EQ(got[4], "0");
     EXPECT_EQ(got[5], "0");
-    EXPECT_EQ(got[6], "VFOB");
+    EXPECT_EQ(got[6], "VFOA");  // split off: the VFO in use, as Hamlib's daemon names it
     EXPECT_LE(std::stoi(got[7]), 66) << "S-meter in dB over S9";
 
     size_t before = simLog().size();
@@ -212,8 +212,9 @@ TEST_F(Rigctld, ListensThroughRestartAndAnswersAnErrorWhileTheRadioIsUnknown) {
     port = freePort();
     start({}, "RIGPILOT_RIGCTLD=" + std::to_string(port));
     Client c(port);
-    // The start-up screen: every command an error, nothing anywhere.
-    EXPECT_EQ(c.ask("f\nF 145000000\n\\dump_state\n", 3), "RPRT -6\nRPRT -6\nRPRT -6\n");
+    // The start-up screen: every command an error, nothing anywhere; only what Hamlib's client
+    // asks when it opens is answered, so that it can open.
+    EXPECT_EQ(c.ask("f\nF 145000000\n\\chk_vfo\n", 3), "RPRT -6\nRPRT -6\n0\n");
     key("1");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     EXPECT_EQ(c.ask("f\n"), "144390000\n");
