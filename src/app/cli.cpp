@@ -171,7 +171,14 @@ std::string usageLine() {
     return "Usage: rigpilot [OPTIONS] | rigpilot COMMAND [ARGUMENTS]   ('rigpilot --help' lists them)";
 }
 
-std::string versionText() { return std::string("rigpilot ") + RIGPILOT_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("rigpilot ") + RIGPILOT_VERSION +
+           "\n"
+           "Copyright (C) 2026 the rigpilot developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string helpText(const std::vector<Command>& table) {
     std::string out =

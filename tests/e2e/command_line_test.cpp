@@ -22,7 +22,13 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     for (const std::string flag : {"--version", "-V"}) {
         const Ran r = runCommand({RIGPILOT_BIN, flag});
         EXPECT_EQ(r.status, 0) << flag;
-        EXPECT_EQ(r.out, std::string("rigpilot ") + RIGPILOT_VERSION + "\n") << flag;
+        EXPECT_EQ(r.out, std::string("rigpilot ") + RIGPILOT_VERSION +
+                             "\n"
+                             "Copyright (C) 2026 the rigpilot developers\n"
+                             "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                             "This is free software: you are free to change and redistribute it.\n"
+                             "There is NO WARRANTY, to the extent permitted by law.\n")
+            << flag;
         EXPECT_EQ(r.err, "") << flag;
     }
 }

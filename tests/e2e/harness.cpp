@@ -1,5 +1,9 @@
 #include "harness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -107,6 +111,18 @@ Ran runCommand(const std::vector<std::string>& argv, const std::string& cwd,
     return ran;
 }
 
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -163,13 +179,15 @@ void Session::start(const std::vector<std::string>& simOptions, const std::strin
         struct stat st {};
         return stat((dir + "/com1").c_str(), &st) == 0;
     }));
-    const std::string command = "cd " + shellQuote(dir) +
-                                " && env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 RIGPILOT_COM1=" +
-                                shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN + " " + args +
-                                "; echo $? > " + shellQuote(dir + "/exit.tmp") + "; stty -a > " +
-                                shellQuote(dir + "/stty") + "; mv " + shellQuote(dir + "/exit.tmp") +
-                                " " + shellQuote(dir + "/exit") + "; sleep 600";
-    tmux({"new-session", "-d", "-x", "80", "-y", "25", command});
+    runInTerminal("RIGPILOT_COM1=" + shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN + " " + args);
+}
+
+void Session::runInTerminal(const std::string& command) {
+    const std::string line = "cd " + shellQuote(dir) + " && env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                             command + "; echo $? > " + shellQuote(dir + "/exit.tmp") + "; stty -a > " +
+                             shellQuote(dir + "/stty") + "; mv " + shellQuote(dir + "/exit.tmp") + " " +
+                             shellQuote(dir + "/exit") + "; sleep 600";
+    tmux({"new-session", "-d", "-x", "80", "-y", "25", line});
     tmux({"set-option", "-g", "status", "off"});
     ASSERT_TRUE(waitScreen("Which Comport is your IF-232C connected to ?"));
 }

@@ -30,6 +30,11 @@ Ran runCommand(const std::vector<std::string>& argv, const std::string& cwd = ""
                const std::vector<std::string>& extraEnv = {});
 std::string readFile(const std::string& path);
 
+// Hamlib's rigctl, the peer that reads what rigpilot shares (Debian libhamlib-utils).
+inline const char* const kRigctl = "/usr/bin/rigctl";
+// A loopback port nobody listens on at this moment.
+int freePort();
+
 class Session : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -39,6 +44,9 @@ protected:
     // and `args` after it, as shell words); waits for the port question.
     void start(const std::vector<std::string>& simOptions = {}, const std::string& env = "",
                const std::string& args = "");
+    // Runs a shell command line that starts rigpilot, in this test's directory in tmux (the
+    // exit status of the line is exitStatus()); waits for the port question.
+    void runInTerminal(const std::string& command);
     // Starts, answers "1" and waits until the radio has been greeted and the panel drawn.
     void startOnCom1(const std::vector<std::string>& simOptions = {});
 

@@ -18,20 +18,6 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const char* const kRigctl = "/usr/bin/rigctl";
-
-// A loopback port nobody listens on at this moment.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A client on a plain socket.
 struct Client {
