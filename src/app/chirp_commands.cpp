@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "exchange/chirp.h"
 #include "memfiles/memfiles.h"
 #include "platform/textfile.h"
@@ -28,6 +27,19 @@ void printRemarks(std::FILE* err, const char* prog, const std::string& file, con
         std::fprintf(err, "%s: %s %s %zu, %s %s: %s\n", prog, file.c_str(), unit, r.line, place,
                      r.location.empty() ? "(none)" : r.location.c_str(), r.text.c_str());
     }
+}
+
+// Why the menu's rule names the file otherwise than typed (without ".str"): it drops blanks at
+// the ends and keeps the first eight characters. Empty when the name is as typed.
+std::string nameChange(const std::string& typed, const std::string& stem) {
+    if (typed == stem) return "";
+    const size_t first = typed.find_first_not_of(' ');
+    const size_t last = typed.find_last_not_of(' ');
+    const bool cut = last - first + 1 > stem.size();
+    const bool trimmed = first != 0 || last + 1 != typed.size();
+    const std::string eight = "at most eight characters", blanks = "no blanks at its ends";
+    return "a memory file's name has " +
+           (cut && trimmed ? eight + " and " + blanks : cut ? eight : blanks);
 }
 
 }  // namespace
@@ -70,6 +82,9 @@ int runImportChirp(const Parsed& args, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
         return kExitFailure;
     }
+    // The menu takes a longer name without a word; here it is said which file was written.
+    const std::string change = nameChange(typed, name->substr(0, name->size() - kStr.size()));
+    if (!change.empty()) std::fprintf(err, "%s: written to %s: %s\n", prog, name->c_str(), change.c_str());
     std::fprintf(out, "%s: %d %s from %s\n", name->c_str(), imported.channels,
                  imported.channels == 1 ? "channel" : "channels", csvPath.c_str());
     return kExitOk;

@@ -72,6 +72,7 @@ std::string ReadFrequencyText(Program& p) {
 }
 
 void EnterVfoFrequency(Program& p) {
+    const PromptLineOwner owner(p);
     const std::string letters = p.st.pendingCommand;
     const std::string vfo = letters == wire::kVfoBLetters ? "B" : "A";
     AskOnPromptLine(p, 2, "ENTER VFO:" + vfo + " FREQUENCY (use one decimal pt) :");

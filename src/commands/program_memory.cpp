@@ -8,6 +8,7 @@
 namespace rp {
 
 void ProgramMemory(Program& p) {
+    const PromptLineOwner owner(p);
     const RadioStatus& s = p.st.status;
     std::string key;
     for (;;) {

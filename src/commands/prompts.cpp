@@ -7,6 +7,7 @@
 namespace rp {
 
 void ChooseMode(Program& p) {
+    const PromptLineOwner owner(p);
     AskOnPromptLine(p, 2, "MODE:  (1) FM    (2) USB    (3) LSB    (4) CW    (5) CW.N   ?");
     const char key = WaitForKeyIn(p, '1', '5', Discard::Never);
     p.st.pendingCommand = wire::mode(RadioModeDigit(key));
@@ -14,6 +15,7 @@ void ChooseMode(Program& p) {
 }
 
 void ChooseFunction(Program& p) {
+    const PromptLineOwner owner(p);
     const RadioStatus& s = p.st.status;
     AskOnPromptLine(p, 2, "FUNCTION:  (1) VFO-A    (2) VFO-B    (3) MEMORY   ?");
     const char key = WaitForKeyIn(p, '1', '3', Discard::Never);
@@ -30,6 +32,7 @@ void ChooseFunction(Program& p) {
 }
 
 void ChooseMemoryChannel(Program& p) {
+    const PromptLineOwner owner(p);
     constexpr int kEchoCol = 37;  // right behind the question
     AskOnPromptLine(p, 2, "MEMORY CHANNEL (Enter 2 Digits) ? :");
     // The function in use, to go back to after the channel has been selected.
@@ -49,6 +52,7 @@ void ChooseMemoryChannel(Program& p) {
 }
 
 void ChooseOffset(Program& p) {
+    const PromptLineOwner owner(p);
     p.clearPromptLine();
     AskOnPromptLine(p, 2, "OFFSET:  (1) Simplex   (2) + Offset   (3) - Offset   ?");
     const char key = WaitForKeyIn(p, '1', '3', Discard::BeforeEveryKey);

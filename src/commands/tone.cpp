@@ -34,6 +34,7 @@ void StepToneNumber(Program& p, ToneDirection direction) {
 }
 
 void SelectToneNumber(Program& p) {
+    const PromptLineOwner owner(p);
     constexpr int kEchoCol = 64;  // right behind the question
     AskOnPromptLine(p, 1, "CTCSS TONE SELECT (Any 2 digit number between 01-37 + <cr> ) : ");
     std::string digits;

@@ -66,6 +66,9 @@ struct ProgramState {
     bool eventArmed = false;
     bool eventHeld = false;
     std::string pendingCommand;
+    // A dialog has its question, its echo or its message on the prompt line (row 13); see
+    // PromptLineOwner.
+    bool promptLineOwned = false;
 
     // Radio display.
     RadioStatus status;
@@ -144,6 +147,25 @@ private:
     // included.
     void serveClients();
     std::vector<int> watchFds_;
+};
+
+// Held by a dialog for as long as it has the prompt line (row 13): its question, the keys
+// echoed behind it, its message. Meanwhile the completion pass leaves row 13 as the dialog
+// drew it, instead of writing the memory channel's notes there; the first pass after the
+// dialog writes them again. Dialogs nest (the frequency entry of the P key, a file error in
+// the memory-file menu): the outermost one gives the line back.
+class PromptLineOwner {
+public:
+    explicit PromptLineOwner(Program& p) : st_(p.st), before_(p.st.promptLineOwned) {
+        st_.promptLineOwned = true;
+    }
+    ~PromptLineOwner() { st_.promptLineOwned = before_; }
+    PromptLineOwner(const PromptLineOwner&) = delete;
+    PromptLineOwner& operator=(const PromptLineOwner&) = delete;
+
+private:
+    ProgramState& st_;
+    bool before_;
 };
 
 // The text of 80 blanks.

@@ -1,7 +1,7 @@
 // The completion pass: after every reply the display window is repainted from the last
 // information reply, the busy mark flashes, the S-meter bar is drawn, a tone frequency is
 // shown once after CTCSS was switched on, the notes of the memory channel go on the prompt
-// line and the model identification gets its turn.
+// line (unless a dialog has it) and the model identification gets its turn.
 #include <cstdio>
 
 #include "commands/commands.h"
@@ -147,7 +147,9 @@ void CompleteReply(Program& p) {
     s.frequencyText = buildFrequencyText(s.frequencyField, L);
     s.memoryChannel = memoryChannelOf(L);
 
-    if (s.functionDigit == "2") {
+    // While a dialog asks on the prompt line, its question and echo stay (the first pass
+    // after it writes the notes).
+    if (s.functionDigit == "2" && !st.promptLineOwned) {
         const long slot = numericValue(chars(L, 27, 28));
         std::string notes = slot < kChannelSlots ? st.channelTable[static_cast<size_t>(slot)].notes : "";
         // Columns 2-80: the notes never run into the help area.

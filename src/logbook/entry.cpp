@@ -58,6 +58,7 @@ std::string LogbookLine(const LogbookEntry& e) {
 }
 
 void AddLogbookEntry(Program& p) {
+    const PromptLineOwner owner(p);
     LogbookEntry e;
     e.callsign = askCallsign(p);
     e.report = askReport(p);

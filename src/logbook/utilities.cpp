@@ -1,7 +1,7 @@
 // The command shell (Alt-S) and the date and time on the panel (Alt-T).
 #include "display/display.h"
 #include "logbook/logbook.h"
-#include "platform/key_codes.h"
+#include "memfiles/error_trap.h"
 
 namespace rp {
 
@@ -21,12 +21,7 @@ void RunCommandShell(Program& p) {
     const bool started = p.platform.shell.run(p.con, banner);
     GiveBackStatusDisplay(p);
     if (started) return;
-    p.clearPromptLine();
-    p.at(13, 1, 15, 4, " THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ");
-    p.beepTwice();
-    do {
-        p.discardTypeAhead();
-    } while (p.waitKey() != keys::kEscape);
+    ShowPromptErrorAndWait(p, " THE COMMAND SHELL CANNOT BE STARTED - PRESS ESC KEY TO RESUME ");
     p.clearPromptLine();
 }
 

@@ -5,6 +5,7 @@
 namespace rp {
 
 void ShowPromptErrorAndWait(Program& p, const std::string& message) {
+    const PromptLineOwner owner(p);
     p.clearPromptLine();
     p.at(13, 1, 15, 4, message);
     p.beepTwice();

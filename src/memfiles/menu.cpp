@@ -120,6 +120,7 @@ void menuOnce(Program& p) {
 }  // namespace
 
 void MemoryFileMenu(Program& p) {
+    const PromptLineOwner owner(p);
     // Where the menu goes on after a file-error message. Each way on runs inside the same
     // catch, so that a failure met in it has its own way on too.
     enum class Next { Menu, Load, Done } next = Next::Menu;

@@ -192,7 +192,16 @@ TEST_F(Chirp, NamesExistingFilesAndMistakes) {
         {{"import-chirp", "club.csv", "club.str"}, 0, "club.str: 1 channel from club.csv\n", "", "club.str"},
         {{"import-chirp", "club.csv", "club"}, 1, "", "rigpilot import-chirp: club.str exists; --force replaces it\n", ""},
         {{"import-chirp", "-f", "club.csv", "club"}, 0, "club.str: 1 channel from club.csv\n", "", "club.str"},
-        {{"import-chirp", "club.csv", "repeaters"}, 0, "repeater.str: 1 channel from club.csv\n", "", "repeater.str"},
+        // The menu's rule names the file; standard error says so when it is not the name typed.
+        {{"import-chirp", "club.csv", "repeaters"}, 0, "repeater.str: 1 channel from club.csv\n",
+         "rigpilot import-chirp: written to repeater.str: a memory file's name has at most eight characters\n",
+         "repeater.str"},
+        {{"import-chirp", "-f", "club.csv", " club "}, 0, "club.str: 1 channel from club.csv\n",
+         "rigpilot import-chirp: written to club.str: a memory file's name has no blanks at its ends\n", "club.str"},
+        {{"import-chirp", "-f", "club.csv", " repeaters.str"}, 0, "repeater.str: 1 channel from club.csv\n",
+         "rigpilot import-chirp: written to repeater.str: a memory file's name has at most eight characters and no "
+         "blanks at its ends\n",
+         "repeater.str"},
         {{"import-chirp", "club.csv", "a.b"}, 1, "",
          "rigpilot import-chirp: 'a.b': the memory-file menu takes names of up to eight characters without a '.'\n", ""},
         {{"import-chirp", "club.csv", " "}, 1, "",

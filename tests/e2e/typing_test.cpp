@@ -57,8 +57,7 @@ TEST_F(Typing, EntriesTyped45MsApartReachATuningRadioExactly) {
         {{"]"}, "CTCSS TONE SELECT", "19\r", "", {"CN19;\\r", "IF;"}},
         {{"F3"}, "MEMORY CHANNEL (Enter 2 Digits)", "12", "", {"mc 12;", "fn2;", "if;", "fn0;", "IF;"}},
         // Into channel 12 with tone 19, as the rows before left the radio. Last, since it
-        // leaves the radio in memory mode, where every pass writes the channel's notes over
-        // the prompt line.
+        // leaves the radio in memory mode (prompt_line_test.cpp types there).
         {{"p", "k"}, memory, "146.52\r", "1",
          {"MW0 120000000000040019 ;", "fn2;", "MW0 1200146520000400190;", "IF;"}},
     };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "platform/fake_link.h"
@@ -105,6 +106,14 @@ protected:
 
     // One pass of the dispatcher with the keys scripted before; returns the pending command.
     std::string dispatch();
+
+    // Every cell of rows first-last, to see what a step changed.
+    std::vector<Cell> cells(int first, int last) const {
+        std::vector<Cell> all;
+        for (int r = first; r <= last; ++r)
+            for (int c = 1; c <= kCols; ++c) all.push_back(con.at(r, c));
+        return all;
+    }
 
     VirtualConsole con;
     FakeLink link;

@@ -1,6 +1,6 @@
-// A reply decoded while a prompt waits repaints the panel (and, in memory mode, the prompt
-// line, leaving the cursor on row 14 before it is put back), but the prompt's echo goes on
-// where it belongs, in the prompt's colours.
+// A reply decoded while a prompt waits repaints the panel, but the prompt's echo goes on where
+// it belongs, in the prompt's colours (in memory mode too, where the prompt line stays the
+// prompt's: prompt_line_owner_test.cpp).
 #include "keys_fixture.h"
 
 namespace rp::test {

@@ -8,13 +8,7 @@ namespace {
 
 class ToggleTest : public KeysTest {
 protected:
-    // Every cell of the screen, to see what a key changed.
-    std::vector<Cell> screen() const {
-        std::vector<Cell> cells;
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) cells.push_back(con.at(r, c));
-        return cells;
-    }
+    std::vector<Cell> screen() const { return cells(1, kRows); }
 };
 
 TEST_F(ToggleTest, OneDigitAlternatesOverAllToggleKeys) {
