@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <cstdint>
 #include <optional>
@@ -699,6 +700,50 @@ void setShift(Request& r) {
     r.then([&radio = r.radio, d] { radio.patch(radio.band(), 37, d); });
 }
 
+void getVfoInfo(Request& r) {
+    if (!r.needArgs(1)) return;
+    auto t = parseTarget(r, r.arg(0));
+    if (!t) {
+        r.status = kInvalid;
+        return;
+    }
+    if (!putFrequency(r, "Freq", *t) || !putMode(r, "Mode", "Width", *t)) return;
+    r.value("Split", r.vfoSplit() || r.duplex() ? "1" : "0");
+    r.value("SatMode", r.duplex() ? "1" : "0");
+}
+
+// CRC-32 (the one of zlib and Ethernet), with which Hamlib's daemon ends the rig information.
+uint32_t crc32(const std::string& text) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : text) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Both VFOs of the band in control, as Hamlib's daemon lays them out.
+void getRigInfo(Request& r) {
+    std::string text;
+    const Target rx = receiveTarget(r);
+    const Target tx = transmitTarget(r);
+    for (char vfo : {'0', '1'}) {
+        const Target t{r.band(), vfo};
+        const std::string digits = frequencyOf(r, t);
+        const ModeName* m = modeByDigit(modeOf(r, t));
+        const bool isRx = rx.band == t.band && rx.vfo == vfo;
+        const bool isTx = tx.band == t.band && tx.vfo == vfo;
+        text += std::string("VFO=") + vfoName(vfo) + " Freq=" + (digits.empty() ? "0" : number(digits)) +
+                " Mode=" + (m ? m->token : "None") + " Width=" + (m ? m->passband : "0") + " RX=" + (isRx ? "1" : "0") +
+                " TX=" + (isTx ? "1" : "0") + "\n";
+    }
+    text += std::string("Split=") + (r.vfoSplit() || r.duplex() ? "1" : "0") + " SatMode=" + (r.duplex() ? "1" : "0") + "\n";
+    text += "Rig=TS-790\nApp=rigpilot\nVersion=1.0.0\nModel=2007\n";
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "0x%08x", static_cast<unsigned>(crc32(text)));
+    r.value("", text + "CRC=" + crc + "\n");
+}
+
 void chkVfo(Request& r) { r.value("ChkVFO", r.client.vfoFirst ? "1" : "0"); }
 
 void setVfoOpt(Request& r) {
@@ -756,6 +801,8 @@ const Command kCommands[] = {
     {'r', "get_rptr_shift", getShift, 0},
     {'R', "set_rptr_shift", setShift, kSet},
     {0, "get_dcd", getDcd, kNoVfo},
+    {0, "get_vfo_info", getVfoInfo, kNoVfo},
+    {0, "get_rig_info", getRigInfo, kNoVfo},
     {0, "chk_vfo", chkVfo, kNoVfo | kAnyway},
     {0, "set_vfo_opt", setVfoOpt, kNoVfo | kAnyway},
     {0, "dump_state", dumpState, kNoVfo | kAnyway},
@@ -1002,8 +1049,9 @@ const std::string& DumpState() {
         "430000000.000000 450000000.000000 0x2e 5000 40000 0x3 0x0\n"
         "1240000000.000000 1300000000.000000 0x2e 1000 10000 0x3 0x0\n"
         "0 0 0 0 0 0 0\n"
-        // tuning steps
-        "0xe 10\n0xe 100\n0x20 5000\n0x20 10000\n0x20 12500\n0x20 20000\n0x20 25000\n"
+        // tuning steps: the frequency command takes any value in hertz
+        "0x2e 50\n0x2e 100\n0x2e 1000\n0x2e 5000\n0x2e 9000\n0x2e 10000\n0x2e 12500\n0x2e 20000\n"
+        "0x2e 25000\n0x2e 100000\n0x2e 1000000\n0x2e 0\n"
         "0 0\n"
         // filters
         "0xe 2100\n0x2 500\n0x20 12000\n"
@@ -1014,10 +1062,13 @@ const std::string& DumpState() {
         "0\n"     // announcements
         "\n"      // preamplifiers: none
         "\n"      // attenuators: none
-        "0x0\n0x0\n"          // functions read, set
-        "0x40000000\n0x0\n"   // levels read (STRENGTH), set
+        // functions read, set: TONE 0x10, TSQL 0x20, LOCK 0x10000, MUTE 0x20000, RIT 0x1000000
+        "0x1030030\n0x1030030\n"
+        // levels read (RAWSTR 0x4000000, STRENGTH 0x40000000), set: none
+        "0x44000000\n0x0\n"
         "0x0\n0x0\n"          // parameters read, set
-        "vfo_ops=0x60\n"
+        // copy 0x1, up 0x20, down 0x40
+        "vfo_ops=0x61\n"
         "ptt_type=0x1\n"
         "targetable_vfo=0x3\n"
         "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
