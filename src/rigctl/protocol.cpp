@@ -427,15 +427,20 @@ void setPtt(Request& r) {
     r.then([&radio = r.radio, on] { radio.patch(radio.band(), 29, on ? "1" : "0"); });
 }
 
-void getDcd(Request& r) {
-    if (!r.radio.fresh(Reading::Busy, r.now)) {
-        if (r.timedOut) {
-            r.status = kTimeout;
-        } else {
-            r.out.wait = Reading::Busy;
-        }
-        return;
+// A reading young enough to answer from; otherwise the request waits for the radio's reply,
+// or fails when it did not come in time.
+bool reading(Request& r, Reading what) {
+    if (r.radio.fresh(what, r.now)) return true;
+    if (r.timedOut) {
+        r.status = kTimeout;
+    } else {
+        r.out.wait = what;
     }
+    return false;
+}
+
+void getDcd(Request& r) {
+    if (!reading(r, Reading::Busy)) return;
     r.value("DCD", r.radio.busy() == '1' ? "1" : "0");
 }
 
@@ -588,14 +593,7 @@ void getLevel(Request& r) {
         r.status = kNotAvailable;
         return;
     }
-    if (!r.radio.fresh(Reading::Meter, r.now)) {
-        if (r.timedOut) {
-            r.status = kTimeout;
-        } else {
-            r.out.wait = Reading::Meter;
-        }
-        return;
-    }
+    if (!reading(r, Reading::Meter)) return;
     const long reading = std::stol(r.radio.meter().substr(2, 4));
     // STRENGTH in dB over S9, on the scale Hamlib's own driver uses for this radio.
     r.value("", std::to_string(raw ? reading : reading * 4 - 54));
