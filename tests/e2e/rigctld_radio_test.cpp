@@ -133,7 +133,7 @@ TEST_F(RadioReads, DcdFollowsTheRadiosBusySignal) {
     std::set<std::string> seen;
     for (int i = 0; i < 40 && seen.size() < 2; ++i) {
         sleepMs(400);
-        const Ran r = rigctl({"\\get_dcd"});
+        const Ran r = rigctl({"get_dcd"});  // rigctl sends it as \get_dcd
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string busy = lastReply("BY");
         ASSERT_EQ(busy.size(), 4u) << "the radio was not asked; rigctl: " << r.out << r.err;
