@@ -798,14 +798,15 @@ const Command kCommands[] = {
     {'C', "set_ctcss_tone", setTone, kSet},
     {'r', "get_rptr_shift", getShift, 0},
     {'R', "set_rptr_shift", setShift, kSet},
-    {0, "get_dcd", getDcd, kNoVfo},
-    {0, "get_vfo_info", getVfoInfo, kNoVfo},
-    {0, "get_rig_info", getRigInfo, kNoVfo},
-    {0, "chk_vfo", chkVfo, kNoVfo | kAnyway},
-    {0, "set_vfo_opt", setVfoOpt, kNoVfo | kAnyway},
-    {0, "dump_state", dumpState, kNoVfo | kAnyway},
-    {0, "get_powerstat", getPowerstat, kNoVfo},
-    {0, "get_lock_mode", getLockMode, kNoVfo | kAnyway},
+    // Hamlib's client sends some of the long names as one byte of their own.
+    {'\x8b', "get_dcd", getDcd, kNoVfo},
+    {'\xf3', "get_vfo_info", getVfoInfo, kNoVfo},
+    {'\xf5', "get_rig_info", getRigInfo, kNoVfo},
+    {'\xf0', "chk_vfo", chkVfo, kNoVfo | kAnyway},
+    {'\xf2', "set_vfo_opt", setVfoOpt, kNoVfo | kAnyway},
+    {'\x8f', "dump_state", dumpState, kNoVfo | kAnyway},
+    {'\x88', "get_powerstat", getPowerstat, kNoVfo},
+    {'\xa3', "get_lock_mode", getLockMode, kNoVfo | kAnyway},
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }

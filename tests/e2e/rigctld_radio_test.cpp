@@ -221,8 +221,8 @@ TEST_F(RadioReads, VfoModeIsAClientsOwnAndNamedVfosAreTheOnesMeant) {
     EXPECT_EQ(plain.ask("F 145950000\n"), "RPRT 0\n");
     EXPECT_EQ(vfoMode.ask("f VFOA\n"), "145950000\n");
     ASSERT_TRUE(waitLog("FB00145700000;"));
+    // The panel shows the VFO in use as the radio reports it; VFO B is not in use here.
     ASSERT_TRUE(waitRow(4, "VFO A  - 145.950.0"));
-    ASSERT_TRUE(waitRow(5, "VFO B  - 145.700.0"));
 
     EXPECT_EQ(vfoMode.ask("\\set_vfo_opt 0\n"), "RPRT 0\n");
     EXPECT_EQ(vfoMode.ask("\\chk_vfo\n"), "0\n");

@@ -148,6 +148,8 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"\\set_powerstat 0", "RPRT -11\n", {}},
         {"zyx", "RPRT -11\n", {}},
         {std::string("\x01\xff\x80", 3), "RPRT -11\n", {}},
+        {"\xf0", "0\n", {}},  // chk_vfo by its byte
+        {"\x88", "1\n", {}},  // get_powerstat by its byte
         {"", "", {}},
         {"   ", "", {}},
     };
