@@ -15,6 +15,7 @@ constexpr int kKeyPause = 2000;  // counting steps after every key
 // F10: transmit when receiving, receive when transmitting; before the first information reply
 // the key text itself goes out.
 void ToggleTransmit(Program& p) {
+    if (p.platform.rigctld) p.platform.rigctld->keyboardPtt();  // the operator's choice stands
     const std::string tx = charAt(p.st.status.lastInfoReply, 29);
     if (tx == "0") p.st.pendingCommand = wire::kTransmit;
     if (tx == "1") p.st.pendingCommand = wire::kReceive;
@@ -129,7 +130,7 @@ void DispatchKey(Program& p) {
     std::string& cmd = p.st.pendingCommand;
     // Keys pressed while the last command or dialog was handled are thrown away.
     p.discardTypeAhead();
-    cmd = p.waitKey();
+    cmd = p.waitKey(true);
     p.pause(kKeyPause);
     const int scanCode = cmd.size() == 2 ? static_cast<unsigned char>(cmd[1]) : 0;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/startup.h"
+#include "display/display.h"
 
 namespace rp {
 
@@ -30,6 +31,12 @@ void Program::serveClients() {
     const rigctl::RadioView view{st.eventArmed && link.isOpen(), st.status.lastInfoReply,
                                  st.status.lastMeterReply};
     server->serve(view, [this](const std::string& text) { link.write(text); });
+    if (const auto why = server->takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
+        std::string date, time;
+        platform.clock.now(date, time);
+        st.notice = time + "  " + rigctl::UnkeyNotice(why, server->txTimeout());
+        st.noticeBeeped = false;
+    }
 }
 
 void Program::serve() {
@@ -68,11 +75,15 @@ void Program::pause(int steps) {
     }
 }
 
-std::string Program::waitKey() {
+std::string Program::waitKey(bool forCommand) {
     for (;;) {
         serve();
         std::string key = con.inkey();
-        if (!key.empty()) return key;
+        if (!key.empty()) {
+            if (forCommand) TakeDownNotice(*this);
+            return key;
+        }
+        if (forCommand) ShowNotice(*this);
         con.flush();
         const auto limit = prepareWait(kNoTimeLimit);
         con.waitForInput(watchFds_, limit, true);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/address_list.h"
 #include "rigctl/protocol.h"
+#include "rigctl/transmit_guard.h"
 
 namespace rp {
 
@@ -60,6 +62,16 @@ public:
     // Closes every connection (the operator quits).
     void closeAll();
 
+    // Who may connect and who may only read; taken for the connections that come after.
+    void setRules(const ClientRules& rules) { rules_ = rules; }
+    // Unkeying the transmitter a client left keyed (transmit_guard.h); 0: no time-out.
+    void setTxTimeout(std::chrono::seconds timeout) { guard_.setTimeout(timeout); }
+    std::chrono::seconds txTimeout() const { return guard_.timeout(); }
+    // F10 at the keyboard: the operator's transmit or receive stands.
+    void keyboardPtt() { guard_.keyboardPtt(); }
+    // Why the server last sent the receive command of its own accord, once.
+    rigctl::TransmitGuard::Unkey takeUnkeyed();
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
@@ -67,6 +79,7 @@ private:
         rigctl::LineReader reader;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
+        std::uint64_t id = 0;   // for the transmit guard
     };
 
     void accept();
@@ -74,6 +87,8 @@ private:
     bool readFrom(Client& c);
     bool writeTo(Client& c);
     void flushSets(const std::function<void(const std::string&)>& send);
+    // Closes a client's socket; the transmit guard learns how it ended.
+    void drop(Client& c);
 
     int listenFd_ = -1;
     std::vector<std::unique_ptr<Client>> clients_;
@@ -81,6 +96,10 @@ private:
     rigctl::SetQueue sets_;
     Clock::time_point nextWrite_{};
     std::vector<pollfd> pollFds_;  // kept between step boundaries to spare the allocation
+    ClientRules rules_;
+    rigctl::TransmitGuard guard_;
+    rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
+    std::uint64_t nextId_ = 0;
 };
 
 }  // namespace rp

@@ -7,6 +7,7 @@
 #include "core/bands.h"
 #include "core/wire.h"
 #include "platform/digits.h"
+#include "rigctl/read_only.h"
 
 namespace rp::rigctl {
 
@@ -442,7 +443,7 @@ void RadioState::forgetVfos() {
     selectionWritten_ = false;
 }
 
-Outcome Answer(std::string_view line, RadioState& radio) {
+Outcome Answer(std::string_view line, RadioState& radio, bool readOnly) {
     Outcome out;
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
     if (line.empty()) return out;
@@ -484,6 +485,8 @@ Outcome Answer(std::string_view line, RadioState& radio) {
     Request r{words(rest), radio, out, kOk, {}};
     if (!radio.known()) {
         r.status = kIoError;  // nothing to answer from, nowhere to send
+    } else if (readOnly && !OnlyReads(command->longName)) {
+        r.status = kRefused;
     } else {
         command->run(r);
     }
@@ -521,7 +524,7 @@ bool LineReader::feed(std::string_view bytes, RadioState& radio, Outcome& out) {
             line_.push_back(c);
             continue;
         }
-        Outcome one = Answer(line_, radio);
+        Outcome one = Answer(line_, radio, readOnly);
         line_.clear();
         out.reply += one.reply;
         out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());

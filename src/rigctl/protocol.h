@@ -20,6 +20,7 @@ enum Status {
     kIoError = -6,       // the radio has not reported yet (start-up, port error screen)
     kRejected = -9,      // the radio's present state refuses it (a frequency in memory mode)
     kNotAvailable = -11, // a command the radio cannot do
+    kRefused = -19,      // a set from a client that may only read (Hamlib's security error)
 };
 
 // What the radio last reported, as the program's reply store holds it at this moment.
@@ -71,8 +72,9 @@ struct Outcome {
     bool close = false;                 // "q" or "Q": the client is done
 };
 
-// Answers one request line (without its line end).
-Outcome Answer(std::string_view line, RadioState& radio);
+// Answers one request line (without its line end). With `readOnly` every set is refused
+// (kRefused) and sends nothing.
+Outcome Answer(std::string_view line, RadioState& radio, bool readOnly = false);
 
 // A client's byte stream cut into lines: LF or CRLF (a lone CR ends a line as well).
 class LineReader {
@@ -82,6 +84,7 @@ public:
     // appended, close set). Stops at a "q". Returns false once a line has grown past
     // kMaxLine: the client is to be closed.
     bool feed(std::string_view bytes, RadioState& radio, Outcome& out);
+    bool readOnly = false;  // the client may only read: its sets are refused
 
 private:
     std::string line_;
