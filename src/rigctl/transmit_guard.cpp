@@ -20,6 +20,7 @@ void TransmitGuard::clientEnded(std::uint64_t client, bool quit) {
 void TransmitGuard::keyboardPtt() { phase_ = Phase::Idle; }
 
 TransmitGuard::Unkey TransmitGuard::observe(bool known, bool transmitting, Time now) {
+    known_ = known;
     if (phase_ == Phase::Idle) return Unkey::None;
     if (phase_ == Phase::Asked) {
         if (known && transmitting) {
@@ -51,7 +52,7 @@ TransmitGuard::Unkey TransmitGuard::observe(bool known, bool transmitting, Time 
 }
 
 int TransmitGuard::msUntilDue(Time now) const {
-    if (phase_ != Phase::OnAir || timeout_.count() <= 0) return -1;
+    if (phase_ != Phase::OnAir || timeout_.count() <= 0 || !known_) return -1;
     const auto left = since_ + timeout_ - now;
     if (left <= Clock::duration::zero()) return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());

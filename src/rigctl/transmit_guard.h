@@ -49,7 +49,7 @@ public:
     Unkey observe(bool known, bool transmitting, Time now);
 
     // Milliseconds until `observe` will unkey for the time-out unless something changes; -1
-    // when nothing is timed.
+    // when nothing is timed (nor while the radio is unknown: its reports wake the program).
     int msUntilDue(Time now) const;
 
 private:
@@ -62,6 +62,7 @@ private:
     std::uint64_t client_ = 0;  // whose keying it is
     bool gone_ = false;         // that client ended without "q"
     Time since_{};              // Asked: since when; OnAir: transmitting since when
+    bool known_ = false;        // the radio had reported at the last step boundary
     std::chrono::seconds timeout_{0};
 };
 
