@@ -15,8 +15,8 @@ constexpr int kKeyPause = 2000;  // counting steps after every key
 // F10: transmit when receiving, receive when transmitting; before the first information reply
 // the key text itself goes out.
 void ToggleTransmit(Program& p) {
-    if (p.platform.rigctld) p.platform.rigctld->keyboardPtt();  // the operator's choice stands
     const std::string tx = charAt(p.st.status.lastInfoReply, 29);
+    if (p.platform.rigctld) p.platform.rigctld->keyboardPtt(tx == "0");  // the operator's choice stands
     if (tx == "0") p.st.pendingCommand = wire::kTransmit;
     if (tx == "1") p.st.pendingCommand = wire::kReceive;
 }

@@ -67,8 +67,8 @@ public:
     // Unkeying the transmitter a client left keyed (transmit_guard.h); 0: no time-out.
     void setTxTimeout(std::chrono::seconds timeout) { guard_.setTimeout(timeout); }
     std::chrono::seconds txTimeout() const { return guard_.timeout(); }
-    // F10 at the keyboard: the operator's transmit or receive stands.
-    void keyboardPtt() { guard_.keyboardPtt(); }
+    // F10 at the keyboard (`transmit`: it keys): the operator's transmit or receive stands.
+    void keyboardPtt(bool transmit) { guard_.keyboardPtt(transmit, Clock::now()); }
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
 

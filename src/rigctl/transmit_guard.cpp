@@ -3,8 +3,9 @@
 namespace rp::rigctl {
 
 void TransmitGuard::clientPtt(std::uint64_t client, bool on, Time now) {
-    if (!on) {
+    if (!on || operatorOn_) {
         phase_ = Phase::Idle;
+        operatorOn_ = operatorOn_ && on;  // a client's T 0 ends the operator's keying too
         return;
     }
     phase_ = Phase::Asked;
@@ -17,10 +18,22 @@ void TransmitGuard::clientEnded(std::uint64_t client, bool quit) {
     if (phase_ != Phase::Idle && client == client_ && !quit) gone_ = true;
 }
 
-void TransmitGuard::keyboardPtt() { phase_ = Phase::Idle; }
+void TransmitGuard::keyboardPtt(bool transmit, Time now) {
+    phase_ = Phase::Idle;
+    operatorOn_ = transmit;
+    operatorSince_ = now;
+}
 
 TransmitGuard::Unkey TransmitGuard::observe(bool known, bool transmitting, Time now) {
     known_ = known;
+    if (operatorOn_ && known) {
+        // The operator's keying is over once the radio has reported receiving for a while.
+        if (transmitting) {
+            operatorSince_ = now;
+        } else if (now - operatorSince_ >= kSettle) {
+            operatorOn_ = false;
+        }
+    }
     if (phase_ == Phase::Idle) return Unkey::None;
     if (phase_ == Phase::Asked) {
         if (known && transmitting) {

@@ -6,7 +6,8 @@
 //
 // Whose keying it is: the last PTT set, from whichever client, or F10 at the keyboard. F10
 // ends every client's keying (the operator is at the radio and is never overruled), and so
-// does the radio reporting receiving for longer than a reply takes.
+// does the radio reporting receiving for longer than a reply takes. While the operator's F10
+// keeps the transmitter keyed, a client's "T 1" changes nothing and takes nothing over.
 #pragma once
 
 #include <chrono>
@@ -40,8 +41,8 @@ public:
     void clientPtt(std::uint64_t client, bool on, Time now);
     // The connection of `client` ended; `quit`: with "q" or "Q".
     void clientEnded(std::uint64_t client, bool quit);
-    // F10 at the keyboard.
-    void keyboardPtt();
+    // F10 at the keyboard; `transmit`: it keys the transmitter.
+    void keyboardPtt(bool transmit, Time now);
 
     // The radio's state at a step boundary: `known`, a whole information reply has come since
     // the link came up; `transmitting`, it reports transmitting. Says whether the receive
@@ -63,6 +64,8 @@ private:
     bool gone_ = false;         // that client ended without "q"
     Time since_{};              // Asked: since when; OnAir: transmitting since when
     bool known_ = false;        // the radio had reported at the last step boundary
+    bool operatorOn_ = false;   // F10 keyed the transmitter, and nothing has unkeyed it since
+    Time operatorSince_{};      // when F10 keyed it, or the radio last reported transmitting since
     std::chrono::seconds timeout_{0};
 };
 

@@ -102,6 +102,15 @@ TEST_F(SafeSharing, AClientThatQuitsIsLeftAsItAskedAndTheOperatorsF10Holds) {
     sleepMs(1500);
     EXPECT_EQ(sets(before), std::vector<std::string>{});
     EXPECT_NE(row(8).find("XMIT"), std::string::npos);
+    // A client's T 1 while F10 keeps the transmitter keyed takes nothing over.
+    before = simLog().size();
+    Client late(port);
+    EXPECT_EQ(late.ask("T 1\n"), "RPRT 0\n");
+    ASSERT_TRUE(waitFor("the client's tx;", [&] { return count(sets(before), "tx;") == 1; }));
+    late.close();
+    sleepMs(1500);
+    EXPECT_EQ(sets(before), std::vector<std::string>{"tx;"});
+    EXPECT_NE(row(8).find("XMIT"), std::string::npos);
     EXPECT_EQ(row(13).find("UNKEYED"), std::string::npos);
 }
 

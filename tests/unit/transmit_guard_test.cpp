@@ -19,7 +19,8 @@ struct Step {
         Off,      // client `who` sends T 0
         Quit,     // client `who` ends with "q"
         Vanish,   // client `who` ends without "q" (EOF, reset)
-        F10,      // the operator presses F10
+        F10,      // the operator presses F10 and the transmitter goes to receive
+        F10Tx,    // the operator presses F10 and keys the transmitter
         Tx,       // the radio reports transmitting
         Rx,       // the radio reports receiving
         Unknown,  // the link is down: nothing reported
@@ -46,7 +47,8 @@ void play(const Scenario& s) {
             case Step::Off: g.clientPtt(static_cast<std::uint64_t>(st.who), false, now); break;
             case Step::Quit: g.clientEnded(static_cast<std::uint64_t>(st.who), true); break;
             case Step::Vanish: g.clientEnded(static_cast<std::uint64_t>(st.who), false); break;
-            case Step::F10: g.keyboardPtt(); break;
+            case Step::F10: g.keyboardPtt(false, now); break;
+            case Step::F10Tx: g.keyboardPtt(true, now); break;
             case Step::Tx:
             case Step::Rx:
             case Step::Unknown: {
@@ -71,8 +73,17 @@ TEST(TransmitGuard, UnkeysWhatAVanishedClientKeyedAndNothingElse) {
         {"quit with q: left keyed as it asked",
          0, {{0, S::On, 1}, {0, S::Quit, 1}, {200, S::Tx}, {600000, S::Tx}}},
         {"F10 after the client keyed: the operator's state stands",
-         0, {{0, S::On, 1}, {200, S::Tx}, {1000, S::F10}, {1200, S::Rx}, {1500, S::F10}, {1700, S::Tx},
+         0, {{0, S::On, 1}, {200, S::Tx}, {1000, S::F10}, {1200, S::Rx}, {1500, S::F10Tx}, {1700, S::Tx},
              {2000, S::Vanish, 1}, {2000, S::Tx}, {9000, S::Tx}}},
+        {"a client keys while F10 keeps it keyed: the keying stays the operator's",
+         0, {{0, S::F10Tx}, {50, S::Rx}, {200, S::Tx}, {5000, S::On, 1}, {5010, S::Tx}, {6000, S::Vanish, 1},
+             {6000, S::Tx}, {9000, S::Tx}}},
+        {"the operator's keying ended by the radio: a client's keying is its own again",
+         0, {{0, S::F10Tx}, {200, S::Tx}, {1000, S::Rx}, {3100, S::Rx}, {3200, S::On, 1}, {3400, S::Tx},
+             {3500, S::Vanish, 1}, {3500, S::Tx, 0, Unkey::ClientGone}}},
+        {"a client's T 0 ends the operator's keying: its next T 1 is its own",
+         0, {{0, S::F10Tx}, {200, S::Tx}, {1000, S::Off, 1}, {1200, S::Rx}, {1300, S::On, 1}, {1500, S::Tx},
+             {1600, S::Vanish, 1}, {1600, S::Tx, 0, Unkey::ClientGone}}},
         {"another client keyed later: the first one's going leaves it, the second's unkeys",
          0, {{0, S::On, 1}, {200, S::Tx}, {500, S::On, 2}, {700, S::Tx}, {800, S::Vanish, 1}, {800, S::Tx},
              {900, S::Vanish, 2}, {900, S::Tx, 0, Unkey::ClientGone}}},
@@ -107,8 +118,9 @@ TEST(TransmitGuard, TimesOutAClientsKeyingWithoutPttSetsButNeverTheKeyboards) {
              {5510, S::Tx, 0, Unkey::TimedOut}}},
         {"a client that quit with q is timed as well",
          3, {{0, S::On, 1}, {0, S::Quit, 1}, {100, S::Tx}, {3100, S::Tx, 0, Unkey::TimedOut}}},
-        {"F10 is not timed",
-         3, {{0, S::On, 1}, {100, S::Tx}, {1000, S::F10}, {4000, S::Tx}, {600000, S::Tx}}},
+        {"F10 is not timed, nor a client's T 1 while F10 keeps it keyed",
+         3, {{0, S::On, 1}, {100, S::Tx}, {1000, S::F10Tx}, {4000, S::Tx}, {5000, S::On, 2}, {5010, S::Tx},
+             {600000, S::Tx}}},
         {"no time-out: kept for ever",
          0, {{0, S::On, 1}, {100, S::Tx}, {86400000, S::Tx}}},
         {"unkeyed by a client: nothing left to time",
@@ -133,8 +145,8 @@ TEST(TransmitGuard, SaysWhenTheTimeOutIsDueSoTheProgramWakesForIt) {
     EXPECT_EQ(g.observe(true, true, t0 + milliseconds(9000)), Unkey::TimedOut);
     g.clientPtt(1, true, t0 + milliseconds(9000));
     g.observe(true, true, t0 + milliseconds(9000));
-    g.keyboardPtt();
-    EXPECT_EQ(g.msUntilDue(t0 + milliseconds(5000)), -1);
+    g.keyboardPtt(false, t0 + milliseconds(9000));
+    EXPECT_EQ(g.msUntilDue(t0 + milliseconds(9000)), -1);
 }
 
 }  // namespace
