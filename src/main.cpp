@@ -1,4 +1,5 @@
 // rigpilot: station control of the TS-790A from the keyboard.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,15 @@ int main(int argc, char** argv) {
 
     // The rigctld socket is bound before the screen starts, so a failure leaves the terminal
     // as it was.
+    std::optional<int> txTimeout = start.txTimeout;
+    if (const char* v = std::getenv("RIGPILOT_TX_TIMEOUT"); !txTimeout && v && *v) {
+        std::string error;
+        txTimeout = cli::parseTxTimeout(v, error);
+        if (!txTimeout) {
+            std::fprintf(stderr, "rigpilot: RIGPILOT_TX_TIMEOUT: %s\n%s\n", error.c_str(), cli::usageLine().c_str());
+            return cli::kExitUsage;
+        }
+    }
     std::unique_ptr<RigctldServer> server;
     std::optional<std::string> listen = start.rigctld;
     if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
@@ -43,6 +53,8 @@ int main(int argc, char** argv) {
         }
         try {
             server = std::make_unique<RigctldServer>(*where);
+            server->setRules(start.rigctldRules);
+            server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
         } catch (ListenFailure& f) {
             std::fprintf(stderr, "rigpilot: %s\n", f.message.c_str());
             return cli::kExitFailure;

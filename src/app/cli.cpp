@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/digits.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include <cstring>
@@ -161,10 +162,24 @@ const std::vector<Option>& programOptions() {
         {"rigctld", 0, "[ADDR:]PORT", true,
          "share the radio over the rigctld protocol on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; "
          "default 127.0.0.1:4532)"},
+        {"rigctld-allow", 0, "ADDR[/BITS][,...]", false,
+         "serve only rigctld clients from these IPv4 or IPv6 addresses or networks; 127.0.0.1 and "
+         "::1 always (default: everyone who reaches the port)"},
+        {"rigctld-read-only", 0, "ADDR[/BITS][,...]", true,
+         "rigctld clients may read but not set: all of them, or those from these addresses"},
+        {"tx-timeout", 0, "SECONDS", false,
+         "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
+         "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
         kHelpOption,
         {"version", 'V', nullptr, false, "show the version and exit"},
     };
     return kOptions;
+}
+
+std::optional<int> parseTxTimeout(const std::string& text, std::string& error) {
+    if (allDigits(text) && text.size() <= 5 && std::stoi(text) <= kMaxTxTimeout) return std::stoi(text);
+    error = "'" + text + "' is not a number of seconds from 0 (none) to " + std::to_string(kMaxTxTimeout);
+    return std::nullopt;
 }
 
 std::string usageLine() {
@@ -252,6 +267,27 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
     if (parsed->has("com1")) start.com1 = parsed->value("com1");
     if (parsed->has("com2")) start.com2 = parsed->value("com2");
     if (parsed->has("rigctld")) start.rigctld = parsed->value("rigctld");
+    auto mistake = [&](const std::string& option, const std::string& what) {
+        std::fprintf(err, "rigpilot: --%s: %s\n%s\n", option.c_str(), what.c_str(), usageLine().c_str());
+        return kExitUsage;
+    };
+    std::string error;
+    if (parsed->has("tx-timeout")) {
+        start.txTimeout = parseTxTimeout(parsed->value("tx-timeout"), error);
+        if (!start.txTimeout) return mistake("tx-timeout", error);
+    }
+    if (parsed->has("rigctld-allow")) {
+        start.rigctldRules.allow = AddressList::parse(parsed->value("rigctld-allow"), error);
+        if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);
+    }
+    if (parsed->has("rigctld-read-only")) {
+        if (const auto& given = parsed->options.at("rigctld-read-only")) {
+            start.rigctldRules.readOnly = AddressList::parse(*given, error);
+            if (!start.rigctldRules.readOnly) return mistake("rigctld-read-only", error);
+        } else {
+            start.rigctldRules.readOnlyAll = true;
+        }
+    }
     return std::nullopt;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/address_list.h"
+
 namespace rp::cli {
 
 // Exit statuses.
@@ -77,7 +79,14 @@ struct ProgramOptions {
     std::optional<std::string> com1;
     std::optional<std::string> com2;
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
+    std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off
+    ClientRules rigctldRules;            // who may connect, who may only read
 };
+
+// The text of --tx-timeout or RIGPILOT_TX_TIMEOUT: whole seconds from 0 (no time-out) to
+// kMaxTxTimeout. Nothing, and `error` set, for anything else.
+constexpr int kMaxTxTimeout = 86400;
+std::optional<int> parseTxTimeout(const std::string& text, std::string& error);
 
 // Decides what the command line asks for. Help, version, a subcommand and every mistake are
 // dealt with here and give an exit status; otherwise `start` is filled in for the full-screen

@@ -16,6 +16,7 @@ constexpr int kKeyPause = 2000;  // counting steps after every key
 // the key text itself goes out.
 void ToggleTransmit(Program& p) {
     const std::string tx = charAt(p.st.status.lastInfoReply, 29);
+    if (p.platform.rigctld) p.platform.rigctld->keyboardPtt(tx == "0");  // the operator's choice stands
     if (tx == "0") p.st.pendingCommand = wire::kTransmit;
     if (tx == "1") p.st.pendingCommand = wire::kReceive;
 }
@@ -129,7 +130,7 @@ void DispatchKey(Program& p) {
     std::string& cmd = p.st.pendingCommand;
     // Keys pressed while the last command or dialog was handled are thrown away.
     p.discardTypeAhead();
-    cmd = p.waitKey();
+    cmd = p.waitKey(true);
     p.pause(kKeyPause);
     const int scanCode = cmd.size() == 2 ? static_cast<unsigned char>(cmd[1]) : 0;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/startup.h"
+#include "display/display.h"
 
 namespace rp {
 
@@ -33,6 +34,12 @@ void Program::serveClients() {
                                  st.tally.meter,             st.tally.busy,
                                  st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0};
     server->serve(view, [this](const std::string& text) { link.write(text); });
+    if (const auto why = server->takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
+        std::string date, time;
+        platform.clock.now(date, time);
+        st.notice = time + "  " + rigctl::UnkeyNotice(why, server->txTimeout());
+        st.noticeBeeped = false;
+    }
 }
 
 void Program::serve() {
@@ -71,11 +78,15 @@ void Program::pause(int steps) {
     }
 }
 
-std::string Program::waitKey() {
+std::string Program::waitKey(bool forCommand) {
     for (;;) {
         serve();
         std::string key = con.inkey();
-        if (!key.empty()) return key;
+        if (!key.empty()) {
+            if (forCommand) TakeDownNotice(*this);
+            return key;
+        }
+        if (forCommand) ShowNotice(*this);
         con.flush();
         const auto limit = prepareWait(kNoTimeLimit);
         con.waitForInput(watchFds_, limit, true);

@@ -69,6 +69,10 @@ struct ProgramState {
     // A dialog has its question, its echo or its message on the prompt line (row 13); see
     // PromptLineOwner.
     bool promptLineOwned = false;
+    // What the rigctld server did of its own accord (the transmitter unkeyed), for the prompt
+    // line; empty when nothing is to be told.
+    std::string notice;
+    bool noticeBeeped = false;
 
     // Radio display.
     RadioStatus status;
@@ -114,7 +118,9 @@ public:
     // Pauses for `steps` counting steps, serving the receive event meanwhile.
     void pause(int steps);
     // Reads keys without waiting until one comes, serving the receive event meanwhile.
-    std::string waitKey();
+    // `forCommand`: the main loop's wait, while the status display has the prompt line, so a
+    // notice stands there meanwhile and goes with the key.
+    std::string waitKey(bool forCommand = false);
     // Beeps twice so that two beeps are heard: the screen is brought up to date first, and the
     // second beep follows the first after a short pause (a terminal sounds two bells sent back
     // to back as one).

@@ -19,12 +19,7 @@ void blank(Program& p, int row, int col, int width) {
     p.at(row, col, 0, 0, std::string(static_cast<size_t>(width), ' '));
 }
 
-// Where the cursor stood and the colours in force when the pass began: a dialog may be
-// echoing keys after its prompt.
-struct CursorState {
-    int row, col, fg, bg;
-    bool pending;  // the cursor is past column 80, waiting to wrap
-};
+}  // namespace
 
 CursorState noteCursor(const Console& con) {
     return {con.row(), con.col(), con.fg(), con.bg(), con.screen().pending()};
@@ -42,6 +37,8 @@ void restoreCursor(Console& con, const CursorState& c) {
     }
     con.color(c.fg, c.bg);
 }
+
+namespace {
 
 void showBusyMark(Program& p) {
     RadioStatus& s = p.st.status;

@@ -1,4 +1,5 @@
-// The radio panel, the reply intake and the completion pass that repaints the display window.
+// The radio panel, the reply intake and the completion pass that repaints the display window;
+// the server's notices on the prompt line.
 #pragma once
 
 #include <array>
@@ -31,6 +32,23 @@ void AcceptChunk(Program& p, const std::string& chunk);
 // information reply and gives the cursor and colours back as it found them. Throws
 // LinkRecovery when the information reply is too short to hold the mode.
 void CompleteReply(Program& p);
+
+// Where the cursor stood and the colours in force: what draws between the steps of a dialog
+// (the completion pass, a notice) gives them back, since a dialog may be echoing keys after its
+// prompt.
+struct CursorState {
+    int row, col, fg, bg;
+    bool pending;  // the cursor is past column 80, waiting to wrap
+};
+CursorState noteCursor(const Console& con);
+void restoreCursor(Console& con, const CursorState& c);
+
+// The notice of the rigctld server (`ProgramState::notice`, the transmitter unkeyed) on the
+// prompt line, in bright white on red, with one beep the first time; drawn again when
+// something else has been drawn there. Only while the status display has the prompt line.
+void ShowNotice(Program& p);
+// The operator has pressed a key: the notice is taken down, the prompt line left blank.
+void TakeDownNotice(Program& p);
 
 // Row 5: the repeater offset of the offset digit ("0" simplex, "1" plus, "2" minus).
 void ShowOffsetIndicator(Program& p, const std::string& offsetDigit);

@@ -1,5 +1,6 @@
 #include "platform/rigctld_server.h"
 
+#include "core/wire.h"
 #include "platform/digits.h"
 
 #include <fcntl.h>
@@ -142,13 +143,21 @@ int RigctldServer::msUntilDue() const {
     }
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
     if (waiting && (ms < 0 || ms > kOutputRetryMs)) ms = kOutputRetryMs;
+    const int timed = guard_.msUntilDue(Clock::now());  // the transmit time-out
+    if (timed >= 0 && (ms < 0 || timed < ms)) ms = timed;
     return ms;
 }
 
 void RigctldServer::accept() {
     for (;;) {
-        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        sockaddr_storage peer{};
+        socklen_t peerLen = sizeof peer;
+        const int fd = ::accept(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLen);
         if (fd < 0) return;  // EAGAIN: none left; anything else: try again next time
+        if (!rules_.admits(reinterpret_cast<const sockaddr*>(&peer))) {
+            ::close(fd);  // not allowed: closed before anything is read
+            continue;
+        }
         if (clients_.size() >= kMaxClients) {
             ::close(fd);
             continue;
@@ -156,13 +165,20 @@ void RigctldServer::accept() {
         setNonBlocking(fd);
         auto c = std::make_unique<Client>();
         c->fd = fd;
+        c->id = ++nextId_;
+        c->session.options.readOnly = rules_.readsOnly(reinterpret_cast<const sockaddr*>(&peer));
         clients_.push_back(std::move(c));
     }
 }
 
 void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
     c.output += out.reply;
-    for (const std::string& command : out.commands) sets_.add(command);
+    for (const std::string& command : out.commands) {
+        if (command == wire::kTransmit || command == wire::kReceive) {
+            guard_.clientPtt(c.id, command == wire::kTransmit, Clock::now());
+        }
+        sets_.add(command);
+    }
     if (out.close) c.closing = true;
 }
 
@@ -233,8 +249,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
             if (!keep) {
                 // Whatever it was still owed goes with it if the socket takes it.
                 writeTo(c);
-                ::close(c.fd);
-                c.fd = -1;
+                drop(c);
             }
         }
         if (fds[0].revents & POLLIN) accept();
@@ -251,14 +266,30 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         take(*c, out);
     }
     for (auto& c : clients_) {
-        if (c->fd >= 0 && !writeTo(*c)) {
-            ::close(c->fd);
-            c->fd = -1;
-        }
+        if (c->fd >= 0 && !writeTo(*c)) drop(*c);
     }
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
                    clients_.end());
+    // The transmitter a client left keyed: the receive command goes with the sets.
+    const std::string& info = radio_.info();
+    const auto unkey = guard_.observe(radio_.known(), info.size() > 28 && info[28] == '1', now);
+    if (unkey != rigctl::TransmitGuard::Unkey::None) {
+        sets_.add(wire::kReceive);
+        unkeyed_ = unkey;
+    }
     flushSets(send, now);
+}
+
+void RigctldServer::drop(Client& c) {
+    ::close(c.fd);
+    c.fd = -1;
+    guard_.clientEnded(c.id, c.closing);
+}
+
+rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {
+    const auto why = unkeyed_;
+    unkeyed_ = rigctl::TransmitGuard::Unkey::None;
+    return why;
 }
 
 void RigctldServer::closeAll() {

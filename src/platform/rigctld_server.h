@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/address_list.h"
 #include "rigctl/protocol.h"
+#include "rigctl/transmit_guard.h"
 
 namespace rp {
 
@@ -64,6 +66,16 @@ public:
     // Closes every connection (the operator quits).
     void closeAll();
 
+    // Who may connect and who may only read; taken for the connections that come after.
+    void setRules(const ClientRules& rules) { rules_ = rules; }
+    // Unkeying the transmitter a client left keyed (transmit_guard.h); 0: no time-out.
+    void setTxTimeout(std::chrono::seconds timeout) { guard_.setTimeout(timeout); }
+    std::chrono::seconds txTimeout() const { return guard_.timeout(); }
+    // F10 at the keyboard (`transmit`: it keys): the operator's transmit or receive stands.
+    void keyboardPtt(bool transmit) { guard_.keyboardPtt(transmit, Clock::now()); }
+    // Why the server last sent the receive command of its own accord, once.
+    rigctl::TransmitGuard::Unkey takeUnkeyed();
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
@@ -71,6 +83,7 @@ private:
         rigctl::Session session;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
+        std::uint64_t id = 0;   // for the transmit guard
     };
 
     void accept();
@@ -80,6 +93,8 @@ private:
     void take(Client& c, const rigctl::Outcome& out);
     bool writeTo(Client& c);
     void flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now);
+    // Closes a client's socket; the transmit guard learns how it ended.
+    void drop(Client& c);
 
     int listenFd_ = -1;
     std::vector<std::unique_ptr<Client>> clients_;
@@ -87,6 +102,10 @@ private:
     rigctl::SetQueue sets_;
     Clock::time_point nextWrite_{};
     std::vector<pollfd> pollFds_;  // kept between step boundaries to spare the allocation
+    ClientRules rules_;
+    rigctl::TransmitGuard guard_;
+    rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
+    std::uint64_t nextId_ = 0;
 };
 
 }  // namespace rp

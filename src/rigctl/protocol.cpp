@@ -883,7 +883,7 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
     if (!radio.known() && !(command->flags & kAnyway)) {
         r.status = kIoError;  // nothing to answer from, nowhere to send
     } else if ((command->flags & kSet) && client.readOnly) {
-        r.status = kRejected;
+        r.status = kRefused;
     } else {
         if (radio.known()) r.target = receiveTarget(r);
         if (client.vfoFirst && !(command->flags & kNoVfo)) {

@@ -29,6 +29,7 @@ enum Status {
     kIoError = -6,       // the radio has not reported yet (start-up, port error screen)
     kRejected = -9,      // the radio's present state refuses it (a frequency in memory mode)
     kNotAvailable = -11, // a command the radio cannot do
+    kRefused = -19,      // a set from a client that may only read (Hamlib's security error)
 };
 
 // What the radio last reported, as the program's reply store holds it at this moment, and how

@@ -4,7 +4,8 @@
 // reads differently must not change what comes out.
 //
 // Input: a first byte choosing the radio's state (bit 0: reported at all, bits 1-2: VFO A, VFO B
-// or memory, bit 3: an S-meter reading), then reads, each a length byte and that many bytes.
+// or memory, bit 3: an S-meter reading, bit 4: a client that may only read), then reads, each a
+// length byte and that many bytes.
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rigctl::RadioState chunked = stateFor(choice);
     rigctl::RadioState whole = stateFor(choice);
 
+    const bool readOnly = (choice & 16) != 0;
     rigctl::Session reader;
+    reader.options.readOnly = readOnly;
     rigctl::Outcome out;
     std::string all;
     bool fits = true;
@@ -86,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(out.reply.empty() || out.reply.back() == '\n', "a reply ends inside a line");
     for (const std::string& c : out.commands) check(isRadioCommand(c), "a command the radio does not take");
     if (!(choice & 1)) check(out.commands.empty(), "a command for a radio that has not reported");
+    if (readOnly) check(out.commands.empty(), "a set of a client that may only read reached the radio");
 
     // The same bytes in one read give the same answers, up to where the first reader stopped.
     rigctl::Session one;
+    one.options.readOnly = readOnly;
     rigctl::Outcome once;
     const bool fitsOnce = one.feed(all, whole, once, kNow);
     if (fits) {

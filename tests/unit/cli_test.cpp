@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,6 +121,34 @@ TEST(CommandLineFrame, PortPathsGoToTheFullScreenProgram) {
     o = dispatchWords({});
     EXPECT_FALSE(o.status.has_value());
     EXPECT_FALSE(o.start.com1.has_value());
+}
+
+// The rules of sharing reach the full-screen program: the time-out, who may connect, who may
+// only read (all clients without a list, those on it with one).
+TEST(CommandLineFrame, SharingOptionsGoToTheFullScreenProgram) {
+    sockaddr_in lan{};
+    lan.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "192.168.1.30", &lan.sin_addr);
+    const auto* peer = reinterpret_cast<const sockaddr*>(&lan);
+
+    auto o = dispatchWords({"--tx-timeout=600", "--rigctld-allow=192.168.1.0/24", "--rigctld-read-only"});
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_EQ(o.start.txTimeout, std::optional<int>(600));
+    EXPECT_TRUE(o.start.rigctldRules.admits(peer));
+    EXPECT_TRUE(o.start.rigctldRules.readsOnly(peer));
+
+    o = dispatchWords({"--rigctld-allow", "10.0.0.0/8", "--rigctld-read-only=192.168.1.31"});
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_FALSE(o.start.txTimeout.has_value());
+    EXPECT_FALSE(o.start.rigctldRules.admits(peer));
+    EXPECT_FALSE(o.start.rigctldRules.readsOnly(peer));
+
+    o = dispatchWords({});
+    EXPECT_TRUE(o.start.rigctldRules.admits(peer));
+    EXPECT_FALSE(o.start.rigctldRules.readsOnly(peer));
+
+    o = dispatchWords({"--tx-timeout", "0"});
+    EXPECT_EQ(o.start.txTimeout, std::optional<int>(0));
 }
 
 }  // namespace

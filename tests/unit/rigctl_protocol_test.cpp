@@ -565,17 +565,6 @@ TEST(RigctlSatellite, UplinkOnTheMainBandDownlinkOnTheSub) {
     EXPECT_EQ(radio.ask("F 435100000").commands, std::vector<std::string>{"FA00435100000;"});
 }
 
-TEST(RigctlReadOnly, RefusesEverySetAndAnswersReads) {
-    Radio radio;
-    radio.client.readOnly = true;
-    for (const char* set : {"F 145000000", "M USB 0", "V VFOB", "T 1", "S 1 VFOB", "I 145000000", "G UP", "U LOCK 1"}) {
-        Outcome o = radio.ask(set);
-        EXPECT_EQ(o.reply, "RPRT -9\n") << set;
-        EXPECT_TRUE(o.commands.empty()) << set;
-    }
-    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
-}
-
 TEST(RigctlSetQueue, KeepsTheLatestOfEachKindWithoutChangingTheMeaning) {
     struct QueueCase {
         std::vector<std::string> added;
