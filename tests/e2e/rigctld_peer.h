@@ -26,21 +26,33 @@ inline std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// A client on a plain socket.
+// A client on a plain socket, from a chosen loopback address if need be (all of 127/8
+// reaches the loopback interface).
 struct Client {
     using Clock = std::chrono::steady_clock;
     int fd = -1;
     std::string pending;  // bytes received beyond the lines handed out
 
-    explicit Client(int port) {
+    explicit Client(int port, const char* from = nullptr) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in src{};
+            src.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &src.sin_addr);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) ADD_FAILURE() << "cannot bind " << from;
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "cannot connect";
     }
-    ~Client() { ::close(fd); }
+    ~Client() { close(); }
+    // The connection ends without "q", as a program that vanished.
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -102,15 +114,26 @@ inline Ran rigctl(int port, const std::vector<std::string>& commands) {
 class SharedRadio : public Session {
 protected:
     int port = 0;
-    void startShared(const std::vector<std::string>& simOptions = {}) {
+    // rigpilot serving on the port (`listen` "ADDR:" before it, if given), with `args` after
+    // it and `env` before it.
+    void startShared(const std::vector<std::string>& simOptions = {}, const std::string& args = "",
+                     const std::string& env = "", const std::string& listen = "") {
         ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
         port = freePort();
-        start(simOptions, "", "--rigctld=" + std::to_string(port));
+        start(simOptions, env, "--rigctld=" + listen + std::to_string(port) + (args.empty() ? "" : " " + args));
         key("1");
         ASSERT_TRUE(waitFor("the start-up commands", [&] { return simRaw() == kStartupBytes; }));
         ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     }
     Ran rigctl(const std::vector<std::string>& commands) const { return e2e::rigctl(port, commands); }
+    // The commands rigsim received after the first `skip`, less the information requests.
+    std::vector<std::string> sets(size_t skip) {
+        std::vector<std::string> out;
+        for (const std::string& l : simLogFrom(skip)) {
+            if (l != "IF;") out.push_back(l);
+        }
+        return out;
+    }
 };
 
 }  // namespace e2e

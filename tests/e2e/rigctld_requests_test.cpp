@@ -1,61 +1,24 @@
 // Every request of Hamlib's real rigctl (NET rigctl, model 2) that rigpilot serves beyond
 // frequency, mode, VFO and PTT: what the radio receives for it, and what a read shows once the
 // radio has answered.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "harness.h"
+#include "rigctld_peer.h"
 
 namespace e2e {
 namespace {
 
-class RigctldRequests : public Session {
+class RigctldRequests : public SharedRadio {
 protected:
-    int port = 0;
     void SetUp() override {
-        Session::SetUp();
-        ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
-        port = freePort();
-        start({"--meter", "--busy"}, "", "--rigctld=" + std::to_string(port));
-        key("1");
-        ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+        SharedRadio::SetUp();
+        startShared({"--meter", "--busy"});
     }
-    // One request on a plain socket (Hamlib's client reads a VFO not in use by asking for the
-    // one in use, and does not send a scan at all): its answer, up to `lines` lines.
-    std::string ask(const std::string& request, int lines) const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        std::string got;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-            (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (std::count(got.begin(), got.end(), '\n') < lines && std::chrono::steady_clock::now() < end) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 50) <= 0) continue;
-                char buf[4096];
-                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                got.append(buf, static_cast<size_t>(n));
-            }
-        }
-        ::close(fd);
-        return got;
-    }
-    Ran rigctl(const std::vector<std::string>& commands) {
-        std::vector<std::string> argv = {kRigctl, "-m", "2", "-r", "127.0.0.1:" + std::to_string(port)};
-        argv.insert(argv.end(), commands.begin(), commands.end());
-        return runCommand(argv);
-    }
+    // One request on a plain socket of its own (Hamlib's client reads a VFO not in use by
+    // asking for the one in use, and does not send a scan at all): its answer.
+    std::string ask(const std::string& request, int lines) const { return Client(port).ask(request, lines); }
 };
 
 TEST_F(RigctldRequests, EachBecomesTheRadiosCommandAndReadsBackWhatTheRadioTook) {

@@ -12,17 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Rigctld : public SharedRadio {
-protected:
-    // The commands rigsim received after the first `skip`, less the information requests.
-    std::vector<std::string> sets(size_t skip) {
-        std::vector<std::string> out;
-        for (const std::string& l : simLogFrom(skip)) {
-            if (l != "IF;") out.push_back(l);
-        }
-        return out;
-    }
-};
+using Rigctld = SharedRadio;
 
 TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
     startShared({"--meter"});

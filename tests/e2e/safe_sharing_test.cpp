@@ -6,12 +6,14 @@
 #include <sstream>
 #include <thread>
 
-#include "rigctld_client.h"
+#include "rigctld_peer.h"
 
 namespace e2e {
 namespace {
 
-class SafeSharing : public SharingServer {
+using Clock = std::chrono::steady_clock;
+
+class SafeSharing : public SharedRadio {
 protected:
     size_t count(const std::vector<std::string>& commands, const std::string& c) {
         return static_cast<size_t>(std::count(commands.begin(), commands.end(), c));
@@ -31,11 +33,11 @@ protected:
     // Listening on every address: 127.0.0.1 is always served; 127.0.0.2 is not on the list and
     // is closed unanswered; 127.0.0.3 is, and may only read.
     void allowListHolds() {
-        SourceClient refused(port, "127.0.0.2");
+        Client refused(port, "127.0.0.2");
         EXPECT_EQ(refused.ask("f\nT 1\n"), "<closed>");
-        SourceClient reader(port, "127.0.0.3");
+        Client reader(port, "127.0.0.3");
         EXPECT_EQ(reader.ask("f\nF 145000000\n", 2), "144390000\nRPRT -19\n");
-        SourceClient own(port, "127.0.0.1");
+        Client own(port, "127.0.0.1");
         EXPECT_EQ(own.ask("F 145500000\n"), "RPRT 0\n");
         EXPECT_TRUE(waitRow(4, "VFO A  - 145.500.0"));
         EXPECT_EQ(reader.ask("f\n"), "145500000\n");
@@ -48,7 +50,7 @@ TEST_F(SafeSharing, AClientThatVanishedWhileTransmittingIsUnkeyedAndTheOperatorS
     startShared();
     // Closed (EOF) and reset (RST) without "q": the receive command within a second.
     for (const bool reset : {false, true}) {
-        SourceClient c(port);
+        Client c(port);
         EXPECT_EQ(c.ask("T 1\n"), "RPRT 0\n");
         ASSERT_TRUE(waitRow(8, "XMIT"));
         const size_t before = simLog().size();
@@ -70,14 +72,14 @@ TEST_F(SafeSharing, AClientThatVanishedWhileTransmittingIsUnkeyedAndTheOperatorS
         ASSERT_TRUE(waitFor("the notice to go with the key", [&] { return row(13).find_first_not_of(' ') == std::string::npos; }));
     }
     // What the clients read afterwards: receiving, from the radio's report.
-    SourceClient reader(port);
+    Client reader(port);
     EXPECT_EQ(reader.ask("t\n"), "0\n");
 }
 
 TEST_F(SafeSharing, AClientThatQuitsIsLeftAsItAskedAndTheOperatorsF10Holds) {
     startShared();
     {  // gpredict: T 1 and q in one write
-        SourceClient c(port);
+        Client c(port);
         EXPECT_EQ(c.ask("T 1\nq\n", 3), "RPRT 0\nRPRT 0\n<closed>");
     }
     ASSERT_TRUE(waitRow(8, "XMIT"));
@@ -86,7 +88,7 @@ TEST_F(SafeSharing, AClientThatQuitsIsLeftAsItAskedAndTheOperatorsF10Holds) {
     EXPECT_EQ(count(sets(before), "rx;"), 0u);
     EXPECT_NE(row(8).find("XMIT"), std::string::npos);
 
-    SourceClient c(port);
+    Client c(port);
     EXPECT_EQ(c.ask("T 0\n"), "RPRT 0\n");
     ASSERT_TRUE(waitRow(8, "RCVE"));
     // A client keys; the operator takes over with F10 twice (receive, then transmit); the
@@ -104,7 +106,7 @@ TEST_F(SafeSharing, AClientThatQuitsIsLeftAsItAskedAndTheOperatorsF10Holds) {
     EXPECT_NE(row(8).find("XMIT"), std::string::npos);
     // A client's T 1 while F10 keeps the transmitter keyed takes nothing over.
     before = simLog().size();
-    SourceClient late(port);
+    Client late(port);
     EXPECT_EQ(late.ask("T 1\n"), "RPRT 0\n");
     ASSERT_TRUE(waitFor("the client's tx;", [&] { return count(sets(before), "tx;") == 1; }));
     late.close();
@@ -117,7 +119,7 @@ TEST_F(SafeSharing, AClientThatQuitsIsLeftAsItAskedAndTheOperatorsF10Holds) {
 TEST_F(SafeSharing, AClientsKeyingTimesOutUnlessPttSetsKeepComing) {
     // The option wins over the environment.
     startShared({}, "--tx-timeout=3", "RIGPILOT_TX_TIMEOUT=30");
-    SourceClient c(port);
+    Client c(port);
     size_t before = simLog().size();
     auto keyed = Clock::now();
     EXPECT_EQ(c.ask("T 1\n"), "RPRT 0\n");
