@@ -878,7 +878,7 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
         return out;
     }
 
-    Request r{words(rest), radio, client, out, now, timedOut};
+    Request r{words(rest), radio, client, out, now, timedOut, kOk, {}, {kMainBand, '\0'}, {}};
     const std::vector<std::string_view> echoed = r.args;
     if (!radio.known() && !(command->flags & kAnyway)) {
         r.status = kIoError;  // nothing to answer from, nowhere to send

@@ -102,5 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(once.commands == out.commands, "the commands depend on how the bytes were cut");
         check(once.close == out.close, "the close depends on how the bytes were cut");
     }
+
+    // A line parked for a reading the radio never gives: once the question has timed out the
+    // lines behind it are answered too, each in whole lines, until none waits any more.
+    auto later = kNow;
+    for (int i = 0; i < 64 && reader.parked() && fits; ++i) {
+        later += rigctl::kQuestionTimeout;
+        chunked.update({true, (choice & 1) ? infoFor(static_cast<char>('0' + (choice >> 1) % 3)) : "", "",
+                        (choice & 1) ? 1u : 0u, 0, 0, '\0', false},
+                       later);
+        rigctl::Outcome more;
+        fits = reader.resume(chunked, more, later);
+        check(more.reply.empty() || more.reply.back() == '\n', "a parked reply ends inside a line");
+        check(more.reply.find("RPRT -5\n") != std::string::npos || more.reply.find("RPRT -6\n") != std::string::npos,
+              "a parked line not answered after its time-out");
+        for (const std::string& c : more.commands) check(isRadioCommand(c), "a command the radio does not take");
+        if (readOnly) check(more.commands.empty(), "a set of a client that may only read reached the radio");
+    }
     return 0;
 }
