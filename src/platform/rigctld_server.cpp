@@ -118,7 +118,9 @@ int RigctldServer::port() const {
 
 void RigctldServer::watch(std::vector<int>& fds) const {
     fds.push_back(listenFd_);
-    for (const auto& c : clients_) fds.push_back(c->fd);
+    for (const auto& c : clients_) {
+        if (!c->sentAll) fds.push_back(c->fd);
+    }
 }
 
 int RigctldServer::msUntilDue() const {
@@ -185,9 +187,13 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
-    while (total < kReadPerServe && !c.closing) {
+    while (total < kReadPerServe && !c.closing && !c.sentAll) {
         const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-        if (n == 0) return false;  // gone; a line it left unfinished is dropped
+        if (n == 0) {
+            // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
+            c.sentAll = c.session.parked();
+            return c.sentAll;
+        }
         if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         total += static_cast<size_t>(n);
         rigctl::Outcome out;
@@ -239,7 +245,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     std::vector<pollfd>& fds = pollFds_;
     fds.clear();
     fds.push_back({listenFd_, POLLIN, 0});
-    for (const auto& c : clients_) fds.push_back({c->fd, POLLIN, 0});
+    for (const auto& c : clients_) fds.push_back({c->fd, static_cast<short>(c->sentAll ? 0 : POLLIN), 0});
     if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0) {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = *clients_[i];
@@ -266,7 +272,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         take(*c, out);
     }
     for (auto& c : clients_) {
-        if (c->fd >= 0 && !writeTo(*c)) drop(*c);
+        if (c->fd >= 0 && (!writeTo(*c) || (c->sentAll && !c->session.parked()))) drop(*c);
     }
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
                    clients_.end());

@@ -83,6 +83,9 @@ private:
         rigctl::Session session;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
+        // It closed its side while a line waited for a reading: that line and the ones behind
+        // it are answered, then the connection is closed.
+        bool sentAll = false;
         std::uint64_t id = 0;   // for the transmit guard
     };
 

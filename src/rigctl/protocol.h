@@ -54,8 +54,10 @@ enum class Reading { None, Meter, Busy };
 constexpr auto kReadingFreshFor = std::chrono::milliseconds(250);
 // A question the radio leaves unanswered this long fails the requests waiting for it.
 constexpr auto kQuestionTimeout = std::chrono::milliseconds(1000);
-// A set the radio has not reported on this long after it went out stops being answered.
-constexpr auto kSetShownFor = std::chrono::milliseconds(1500);
+// A set the radio has not reported on this long after it went out stops being answered; the
+// radio's slowest replies take about 1.6 s. Information requests still unanswered when the
+// radio has been silent this long are taken as lost.
+constexpr auto kSetShownFor = std::chrono::milliseconds(3000);
 
 // One of the radio's two receivers: the main band (it transmits) and the sub band.
 enum Band : char { kMainBand = '0', kSubBand = '1' };
@@ -153,6 +155,8 @@ private:
     uint64_t meterReplies_ = 0;
     uint64_t busyReplies_ = 0;
     uint64_t infoOwed_ = 0;  // information requests written and not yet answered
+    bool owedGrew_ = false;
+    Clock::time_point owedSince_{};  // the last change of the information requests owed
     bool infoComing_ = false;
     Clock::time_point meterAt_{}, busyAt_{};
     bool wantMeter_ = false, wantBusy_ = false;

@@ -31,7 +31,13 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
         infoOwed_ = infoOwed_ > ended ? infoOwed_ - ended : 0;
         infoReplies_ = view.infoReplies;
         changed = true;
+        owedSince_ = now;
     }
+    if (owedGrew_) {
+        owedSince_ = now;
+        owedGrew_ = false;
+    }
+    if (infoOwed_ > 0 && now - owedSince_ >= kSetShownFor) infoOwed_ = 0;  // lost on the line
     // The filed reply grows character by character: only a whole one (37 characters; the
     // reply store may hold the start of the next one behind it) with its frequency in digits
     // replaces the last.
@@ -166,7 +172,9 @@ char RadioState::switched(const std::string& prefix) const {
 }
 
 void RadioState::sawWrite(const std::string& text) {
-    infoOwed_ += countOf(text, "IF;") + countOf(text, "if;");
+    const size_t asked = countOf(text, "IF;") + countOf(text, "if;");
+    infoOwed_ += asked;
+    if (asked) owedGrew_ = true;
     for (auto [prefix, digit] : {std::pair<const char*, char*>{"lk", &lock_}, {"mt", &mute_}, {"ct", &ctcss_}}) {
         for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
             if (at + 3 < text.size() && text[at + 3] == ';' && (text[at + 2] == '0' || text[at + 2] == '1')) *digit = text[at + 2];
@@ -191,6 +199,10 @@ void RadioState::written(const std::string& text, Clock::time_point now) {
     }
     if (any) writes_.push_back({seq_, infoReplies_ + infoOwed_ + (infoComing_ && infoOwed_ == 0 ? 1 : 0), now});
     sawWrite(text);
+    if (owedGrew_) {
+        owedSince_ = now;
+        owedGrew_ = false;
+    }
 }
 
 }  // namespace rp::rigctl

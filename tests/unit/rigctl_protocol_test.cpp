@@ -398,7 +398,19 @@ TEST(RigctlReadsAfterSets, HoldForEveryClientAndTheLatestOfMergedSets) {
     EXPECT_EQ(Answer("f", radio.state, other, radio.now).reply, "145700000\n");
     // A radio that never answers: the set stops being shown after a while.
     radio.write();
-    radio.later(1600);
+    radio.later(2900);
+    EXPECT_EQ(radio.ask("f").reply, "145700000\n");
+    radio.later(100);
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
+    // An information request lost on the line is not waited for for ever: once the radio has
+    // been silent a while, the next reply is taken as the answer to the latest write.
+    radio.ask("F 145800000");
+    radio.write();
+    radio.later(3000);
+    radio.ask("F 145900000");
+    radio.write();
+    EXPECT_EQ(radio.ask("f").reply, "145900000\n");
+    radio.report();  // its answer: the radio did not take it
     EXPECT_EQ(radio.ask("f").reply, "144390000\n");
 }
 

@@ -75,6 +75,29 @@ struct Station {
     }
 };
 
+TEST(RigctldServer, AClientThatClosesItsSideWhileARequestWaitsForTheMeterGetsItsAnswers) {
+    Station st;
+    TestClient c(st.server.port());
+    c.send("l RAWSTR\nf\n");
+    ::shutdown(c.fd, SHUT_WR);
+    for (int i = 0; i < 20 && st.written.empty(); ++i) {
+        st.serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(st.written.size(), 1u);
+    EXPECT_EQ(st.written[0].second, "sm;");
+    EXPECT_EQ(c.read(), "");
+    EXPECT_EQ(st.server.clientCount(), 1u);
+    // The radio's reading comes: both answers, then the close.
+    std::string got;
+    for (int i = 0; i < 20 && got.find("<closed>") == std::string::npos; ++i) {
+        st.server.serve({true, st.info, "SM0005", 1, 1, 0, '\0', false}, [](const std::string&) {});
+        got += c.read(5);
+    }
+    EXPECT_EQ(got, "5\n144390000\n<closed>");
+    EXPECT_EQ(st.server.clientCount(), 0u);
+}
+
 TEST(RigctldServer, AnswersSeveralClientsAndWritesSetsWithAnInfoRequest) {
     Station st;
     TestClient a(st.server.port()), b(st.server.port());
