@@ -146,6 +146,7 @@ private:
     std::string meter_;
     char busy_ = '\0';
     char band_ = kMainBand;
+    char infoBand_ = kMainBand;  // the band the last information reply was of
     Vfo vfo_[2][2];
     char function_[2] = {'\0', '\0'};  // of the band not in control, as last known
     std::vector<Patch> patches_;

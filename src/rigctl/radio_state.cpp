@@ -69,6 +69,7 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
 }
 
 void RadioState::learn(const std::string& info) {
+    infoBand_ = band_;
     const char function = info[30];
     const int b = band_ - '0';
     function_[b] = function;
@@ -94,6 +95,16 @@ void RadioState::confirm(Clock::time_point now) {
 
 void RadioState::reshow() {
     shown_ = info_;
+    if (infoBand_ != band_ && shown_.size() >= 37) {
+        // The controls went to the other band and it has not reported yet: what is known of it.
+        const char f = function_[band_ - '0'];
+        if (f != '\0') shown_[30] = f;
+        if (isVfo(f)) {
+            const Vfo& v = vfo_[band_ - '0'][f - '0'];
+            if (!v.frequency.empty()) shown_.replace(2, 11, v.frequency);
+            if (v.mode) shown_[29] = v.mode;
+        }
+    }
     for (const Patch& p : patches_) {
         if (p.band == band_ && shown_.size() >= p.at - 1 + p.text.size()) shown_.replace(p.at - 1, p.text.size(), p.text);
     }

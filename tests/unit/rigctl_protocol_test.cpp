@@ -569,6 +569,20 @@ TEST(RigctlSatellite, UplinkOnTheMainBandDownlinkOnTheSub) {
         radio.ask("S VFOA 0 VFOA");
         EXPECT_EQ(radio.ask("s VFOA").reply, "0\nVFOA\n");
     }
+    // The controls moved to the sub band: before it reports, reads answer what is known of it.
+    Radio moved;
+    moved.state.sawWrite("dc1;IF;");
+    moved.info = infoReply("00435000000", '2', '1');
+    moved.report();  // the sub band on VFO B
+    EXPECT_EQ(moved.ask("f").reply, "435000000\n");
+    moved.state.sawWrite("dc0;IF;");
+    EXPECT_EQ(moved.ask("f").reply, "144390000\n");  // the main band as it last reported
+    EXPECT_EQ(moved.ask("v").reply, "VFOA\n");
+    moved.state.sawWrite("dc1;IF;");
+    EXPECT_EQ(moved.ask("f").reply, "435000000\n");
+    EXPECT_EQ(moved.ask("v").reply, "VFOB\n");
+    EXPECT_EQ(moved.ask("m").reply, "USB\n2100\n");
+
     // The operator on the sub band: the uplink goes to the main band and back.
     Radio radio;
     radio.state.sawWrite("dc1;IF;");
