@@ -124,29 +124,26 @@ void RigctldServer::watch(std::vector<int>& fds) const {
 }
 
 int RigctldServer::msUntilDue() const {
-    int ms = -1;
-    if (!sets_.empty()) {
-        const auto left = nextWrite_ - Clock::now();
-        ms = left <= Clock::duration::zero()
-                 ? 0
-                 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    }
     const auto now = Clock::now();
+    int ms = -1;
+    auto atMost = [&](int due) {
+        if (due >= 0 && (ms < 0 || due < ms)) ms = due;
+    };
     auto until = [&](Clock::time_point t) {
         const auto left = t - now;
-        const int due = left <= Clock::duration::zero()
-                            ? 0
-                            : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        if (ms < 0 || due < ms) ms = due;
+        atMost(left <= Clock::duration::zero()
+                   ? 0
+                   : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     };
-    if (radio_.questionsWaiting()) until(nextWrite_);
+    // The next write of the sets and questions, a parked line's time-out, the transmit time-out.
+    if (!sets_.empty() || radio_.questionsWaiting()) until(nextWrite_);
     for (const auto& c : clients_) {
         if (c->session.parked()) until(c->session.deadline());
     }
+    atMost(guard_.msUntilDue(now));
+    // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
-    if (waiting && (ms < 0 || ms > kOutputRetryMs)) ms = kOutputRetryMs;
-    const int timed = guard_.msUntilDue(Clock::now());  // the transmit time-out
-    if (timed >= 0 && (ms < 0 || timed < ms)) ms = timed;
+    if (waiting) atMost(kOutputRetryMs);
     return ms;
 }
 
@@ -265,8 +262,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         if (c->fd < 0 || !c->session.parked()) continue;
         rigctl::Outcome out;
         if (!c->session.resume(radio_, out, now)) {
-            ::close(c->fd);
-            c->fd = -1;
+            drop(*c);
             continue;
         }
         take(*c, out);
@@ -276,8 +272,9 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     }
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
                    clients_.end());
-    // The transmitter a client left keyed: the receive command goes with the sets.
-    const std::string& info = radio_.info();
+    // The transmitter a client left keyed: the receive command goes with the sets. What the
+    // radio reports decides, not the sets just answered.
+    const std::string& info = radio_.reported();
     const auto unkey = guard_.observe(radio_.known(), info.size() > 28 && info[28] == '1', now);
     if (unkey != rigctl::TransmitGuard::Unkey::None) {
         sets_.add(wire::kReceive);

@@ -942,7 +942,7 @@ void Session::answerLine(std::string_view line, RadioState& radio, Outcome& out,
     }
 }
 
-bool Session::take(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
+bool Session::feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (quit_) return true;
         if (parked_) {
@@ -968,10 +968,6 @@ bool Session::take(std::string_view bytes, RadioState& radio, Outcome& out, Cloc
     return true;
 }
 
-bool Session::feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
-    return take(bytes, radio, out, now);
-}
-
 bool Session::resume(RadioState& radio, Outcome& out, Clock::time_point now) {
     if (!parked_) return true;
     const bool came = radio.replies(waitFor_) > repliesAtPark_ || !radio.known();
@@ -983,7 +979,7 @@ bool Session::resume(RadioState& radio, Outcome& out, Clock::time_point now) {
     if (parked_) return true;  // the reading came, but too late to count: asked again
     std::string rest;
     rest.swap(waiting_);
-    return take(rest, radio, out, now);
+    return feed(rest, radio, out, now);
 }
 
 namespace {

@@ -103,7 +103,6 @@ public:
     void patch(char band, size_t at, const std::string& text);
     void setVfoFrequency(char band, char vfo, const std::string& elevenDigits);
     void setVfoMode(char band, char vfo, char modeDigit);
-    void setFunction(char band, char function);
 
     // Text went to the radio, from the keys or from the clients: the information requests in it
     // are counted, and a "dc" in it moves the controls to that band.
@@ -210,7 +209,6 @@ public:
     ClientOptions options;
 
 private:
-    bool take(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now);
     void answerLine(std::string_view line, RadioState& radio, Outcome& out, Clock::time_point now, bool timedOut);
 
     std::string line_;

@@ -174,10 +174,6 @@ void RadioState::setVfoMode(char band, char vfo, char modeDigit) {
     if (isVfo(vfo) && (band == kMainBand || band == kSubBand)) vfo_[band - '0'][vfo - '0'].mode = modeDigit;
 }
 
-void RadioState::setFunction(char band, char function) {
-    if (band == kMainBand || band == kSubBand) function_[band - '0'] = function;
-}
-
 char RadioState::switched(const std::string& prefix) const {
     return prefix == "lk" ? lock_ : prefix == "mt" ? mute_ : prefix == "ct" ? ctcss_ : '\0';
 }
