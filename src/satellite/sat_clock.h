@@ -1,0 +1,33 @@
+// The satellite clock: the computer's own UTC, or, for a rehearsal (--sat-time), a moment given
+// that runs on in real time from the program's start, so that a pass from any element set can
+// be worked now. Only the satellite work reads it; the panel's clock and the logbook keep the
+// computer's time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rp::satellite {
+
+// "YYYY-MM-DDTHH:MM:SSZ" (seconds may have a fraction; the "T" may be a blank, the "Z" left
+// out: always UTC) as seconds since the Unix epoch; nothing for anything else.
+std::optional<double> ParseUtc(const std::string& text);
+// The same form back, to the second.
+std::string FormatUtc(double unixSeconds);
+
+class SatelliteClock {
+public:
+    SatelliteClock() = default;  // the computer's time
+    // The text of --sat-time: a UTC moment, which the clock shows at `realNow` (the start); or a
+    // signed number of seconds ("+3600", "-86400.5") the clock runs ahead of the computer's.
+    // Nothing, and `error` set, for anything else.
+    static std::optional<SatelliteClock> fromOption(const std::string& text, double realNow, std::string& error);
+    double now(double realNow) const { return realNow + offset_; }
+    double offset() const { return offset_; }
+    bool rehearsal() const { return offset_ != 0; }
+
+private:
+    double offset_ = 0;
+};
+
+}  // namespace rp::satellite
