@@ -45,6 +45,11 @@ double DownlinkFor(const Transponder& t, double upHz) {
 
 Tracker::Tracker(LookAt look, Settings settings) : look_(std::move(look)), settings_(settings) {}
 
+void Tracker::choose(const Transponder& t, LookAt look) {
+    look_ = std::move(look);
+    choose(t);
+}
+
 void Tracker::choose(const Transponder& t) {
     chosen_ = t;
     downSatHz_ = (t.downLowHz + t.downHighHz) / 2;
@@ -149,7 +154,7 @@ bool Tracker::upAt(double t, bool& failed) const {
 
 Actions Tracker::tick(double now, double landsAt) {
     Actions out;
-    if (!chosen_) {
+    if (!chosen_ || !look_) {
         nextTick_ = now + kWaitingTickS;
         return out;
     }
@@ -270,7 +275,7 @@ View Tracker::view(double now) const {
     v.tracking = tracking_;
     v.held[0] = held_[0];
     v.held[1] = held_[1];
-    if (!chosen_) return v;
+    if (!chosen_ || !look_) return v;
     v.look = look_(now);
     v.downSatHz = downSatHz_;
     v.upSatHz = upSatHz_;

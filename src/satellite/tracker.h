@@ -122,11 +122,13 @@ struct View {
 
 class Tracker {
 public:
-    explicit Tracker(LookAt look, Settings settings = {});
+    explicit Tracker(LookAt look = nullptr, Settings settings = {});
 
     // The transponder worked from now on (the page's choice): the downlink starts in the middle
     // of the passband. Tracking begins at the next tick that finds the satellite up or near.
     void choose(const Transponder& t);
+    // The same for another satellite, whose look this is.
+    void choose(const Transponder& t, LookAt look);
     // No transponder any more: tracking stops, the radio stays.
     void release();
     bool chosen() const { return chosen_.has_value(); }
