@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bands, ThresholdRule,
     // A write every 0.2 s at 142 Hz/s leaves 14 Hz either side at best.
     ::testing::Values(ThresholdCase{"ssb", Linear(true), 10, 0.05, 10, 4000},
+                      // 4800 baud: a set and the information reply it brings take 87 ms.
+                      ThresholdCase{"ssb_4800_baud", Linear(true), 10, 0.087, 10, 4000},
                       ThresholdCase{"ssb_slow_line", Linear(false), 10, 0.2, 15, 3000},
                       ThresholdCase{"fm", Fm(), 100, 0.05, 100, 400}),
     [](const auto& info) { return std::string(info.param.name); });
