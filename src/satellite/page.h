@@ -30,6 +30,7 @@ struct PassSummary {
 struct SatelliteEntry {
     std::string name;
     std::vector<Transponder> transponders;  // those the radio can tune
+    std::vector<size_t> tableLines;         // each one's line in the transponder table
     bool outsideBands = false;              // it has transponders, none in the radio's bands
     LookAt look;
     // The first pass whose LOS comes after a moment.
