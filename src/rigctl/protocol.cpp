@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "commands/commands.h"
+#include "core/tones.h"
 
 #include "core/bands.h"
 #include "core/wire.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/program.h"
-#include "core/startup.h"
+#include "station/station.h"
 #include "platform/fake_link.h"
 #include "platform/virtual_console.h"
 
@@ -37,13 +37,13 @@ struct Rig {
     FixedClock clock;
     NoShell shell;
     Platform platform{con, link, clock, shell};
-    std::unique_ptr<Program> prog;
+    std::unique_ptr<Station> prog;
 
     Rig() {
         platform.stepMicros = 0;
         platform.com1 = "/dev/fuzz-com1";
         platform.com2 = "/dev/fuzz-com2";
-        prog = std::make_unique<Program>(platform);
+        prog = std::make_unique<Station>(platform);
     }
 
     // Runs the program from launch until the keyboard script has run out; false when it

@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "commands/commands.h"
-#include "core/startup.h"
+#include "station/station.h"
 #include "keys_fixture.h"
 
 namespace rp::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "display/radio_status.h"
+#include "core/radio_status.h"
 #include "fixture.h"
 #include "logbook/logbook.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "memfiles/channel_table.h"
+#include "core/channel_table.h"
 
 namespace rp::test {
 

@@ -1,5 +1,5 @@
 // Start-up, the port question, the port error screen, quitting and restarting.
-#include "core/startup.h"
+#include "station/station.h"
 #include "fixture.h"
 
 namespace rp::test {

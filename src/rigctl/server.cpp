@@ -1,5 +1,6 @@
-#include "platform/rigctld_server.h"
+#include "rigctl/server.h"
 
+#include "core/program.h"
 #include "core/wire.h"
 #include "platform/digits.h"
 
@@ -281,6 +282,22 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         unkeyed_ = unkey;
     }
     flushSets(send, now);
+}
+
+void RigctldServer::serve(Program& p) {
+    ProgramState& st = p.st;
+    const std::string& coming = st.status.replyInProgress;
+    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
+                                 st.status.lastMeterReply,   st.tally.info,
+                                 st.tally.meter,             st.tally.busy,
+                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0};
+    serve(view, [&p](const std::string& text) { p.link.write(text); });
+    if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
+        std::string date, time;
+        p.platform.clock.now(date, time);
+        st.notice = time + "  " + rigctl::UnkeyNotice(why, txTimeout());
+        st.noticeBeeped = false;
+    }
 }
 
 void RigctldServer::drop(Client& c) {
