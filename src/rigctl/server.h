@@ -1,20 +1,20 @@
 // The rigctld server: other station programs control the radio through rigpilot over TCP.
 // It listens from launch to quit, through restarts and the port error screen, and is served
 // at every step boundary of the program: accepting, reading requests, answering, and handing
-// the sets to the radio link no faster than the line carries them.
+// the sets to the radio link no faster than the line carries them. The sockets are
+// platform/socket.h's; the work for each client is here.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <poll.h>
 #include <string>
 #include <vector>
 
 #include "core/client_service.h"
 #include "platform/address_list.h"
+#include "platform/socket.h"
 #include "rigctl/protocol.h"
 #include "rigctl/transmit_guard.h"
 
@@ -47,7 +47,7 @@ public:
     RigctldServer(const RigctldServer&) = delete;
     RigctldServer& operator=(const RigctldServer&) = delete;
 
-    int port() const;  // the port bound (useful when 0 was asked for)
+    int port() const { return listener_.port(); }  // the port bound (useful when 0 was asked for)
     size_t clientCount() const { return clients_.size(); }
 
     // Appends the descriptors to wait on: the listening socket and every client.
@@ -83,7 +83,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
-        int fd = -1;
+        explicit Client(Connection c) : conn(std::move(c)) {}
+        Connection conn;
         rigctl::Session session;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
@@ -103,12 +104,12 @@ private:
     // Closes a client's socket; the transmit guard learns how it ended.
     void drop(Client& c);
 
-    int listenFd_ = -1;
+    Listener listener_;
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
     Clock::time_point nextWrite_{};
-    std::vector<pollfd> pollFds_;  // kept between step boundaries to spare the allocation
+    ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;
     rigctl::TransmitGuard guard_;
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
