@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/program.h"
-#include "station/station.h"
 #include "platform/fake_link.h"
 #include "platform/virtual_console.h"
+#include "station/station.h"
 
 namespace rp::fuzz {
 

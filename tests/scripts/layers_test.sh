@@ -30,6 +30,7 @@ grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:
       for (i = 2; i <= n; ++i) list = list " < " names[i]
     }
     {
+      ++checked
       split($0, parts, ":")
       file = parts[1]; line = parts[2]
       text = substr($0, length(file) + length(line) + 3)
@@ -58,5 +59,6 @@ grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:
         printf "%d include(s) break the order %s (docs/ARCHITECTURE.md, ## Layers)\n", broken, list
         exit 1
       }
-      printf "every include follows %s\n", list
+      if (!checked) { print "no #include \"...\" lines found under src/"; exit 1 }
+      printf "all %d includes follow %s\n", checked, list
     }'

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "station/station.h"
 #include "platform/fake_link.h"
 #include "platform/key_codes.h"
 #include "platform/virtual_console.h"
+#include "station/station.h"
 
 namespace rp::test {
 

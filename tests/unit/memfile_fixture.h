@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "core/channel_table.h"
+#include "fixture.h"
 
 namespace rp::test {
 
