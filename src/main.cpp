@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
         platform.clients = server.get();
-        Station station(platform);
+        StationProgram station(platform);
         status = station.run();
     } catch (Terminated& t) {
         // The console has been restored by its destructor during unwinding.

@@ -152,8 +152,8 @@ public:
     }
 
 protected:
-    // What the step boundary serves for the layers above; here they do nothing (Station,
-    // station/station.h, fills them in).
+    // What the step boundary serves for the layers above; here they do nothing
+    // (StationProgram, station/station.h, fills them in).
     // The receive event's handler, run when text is waiting and the event is armed and not
     // held; the event is held meanwhile.
     virtual void onSerialReceive() {}

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/tones.h"
+#include "commands/commands.h"
 
 #include "core/bands.h"
 #include "core/wire.h"

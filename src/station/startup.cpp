@@ -142,7 +142,7 @@ void RunMainLoop(Program& p) {
     }
 }
 
-int Station::run() {
+int StationProgram::run() {
     for (;;) {
         try {
             st = ProgramState{};
@@ -155,8 +155,8 @@ int Station::run() {
     }
 }
 
-void Station::onSerialReceive() { OnSerialReceive(*this); }
-void Station::showNotice() { ShowNotice(*this); }
-void Station::takeDownNotice() { TakeDownNotice(*this); }
+void StationProgram::onSerialReceive() { OnSerialReceive(*this); }
+void StationProgram::showNotice() { ShowNotice(*this); }
+void StationProgram::takeDownNotice() { TakeDownNotice(*this); }
 
 }  // namespace rp

@@ -11,9 +11,9 @@ namespace rp {
 // The program with the receive handler and the clients' notices served at its step boundary.
 // It works on any console and link of the Platform: a console that draws nothing runs the
 // same loop unattended.
-class Station : public Program {
+class StationProgram : public Program {
 public:
-    explicit Station(Platform& platform) : Program(platform) {}
+    explicit StationProgram(Platform& platform) : Program(platform) {}
 
     // Runs until the operator quits; returns the exit status.
     int run();

@@ -37,13 +37,13 @@ struct Rig {
     FixedClock clock;
     NoShell shell;
     Platform platform{con, link, clock, shell};
-    std::unique_ptr<Station> prog;
+    std::unique_ptr<StationProgram> prog;
 
     Rig() {
         platform.stepMicros = 0;
         platform.com1 = "/dev/fuzz-com1";
         platform.com2 = "/dev/fuzz-com2";
-        prog = std::make_unique<Station>(platform);
+        prog = std::make_unique<StationProgram>(platform);
     }
 
     // Runs the program from launch until the keyboard script has run out; false when it

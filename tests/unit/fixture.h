@@ -69,7 +69,7 @@ protected:
         platform.stepMicros = 0;
         platform.com1 = "/dev/test-com1";
         platform.com2 = "/dev/test-com2";
-        prog = std::make_unique<Station>(platform);
+        prog = std::make_unique<StationProgram>(platform);
     }
 
     // Runs the whole program from launch until the keyboard script has run out.
@@ -120,7 +120,7 @@ protected:
     FixedClock clock;
     FakeShell shell;
     Platform platform{con, link, clock, shell};
-    std::unique_ptr<Station> prog;
+    std::unique_ptr<StationProgram> prog;
 };
 
 }  // namespace rp::test

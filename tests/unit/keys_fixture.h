@@ -26,7 +26,7 @@ protected:
 
     // A program launched afresh, in its main loop, with nothing from the radio yet.
     void relaunch() {
-        prog = std::make_unique<Station>(platform);
+        prog = std::make_unique<StationProgram>(platform);
         startOnCom1();
     }
 
