@@ -10,6 +10,7 @@
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
 #include "rigctl/server.h"
+#include "satellite/service.h"
 #include "station/station.h"
 
 namespace {
@@ -61,6 +62,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Satellite work: its clock (a rehearsal's moment stands at this start), the Doppler
+    // thresholds and the satellites; it serves the rigctld clients too, at the step boundary.
+    satellite::SatelliteClock satClock;
+    if (start.satTime) {
+        std::string error;
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const auto c = satellite::SatelliteClock::fromOption(*start.satTime, now, error);
+        if (!c) {
+            std::fprintf(stderr, "rigpilot: %s\n%s\n", error.c_str(), cli::usageLine().c_str());
+            return cli::kExitUsage;
+        }
+        satClock = *c;
+    }
+    satellite::Settings settings;
+    if (start.satThresholdSsb) settings.linearThresholdHz = *start.satThresholdSsb;
+    if (start.satThresholdFm) settings.fmThresholdHz = *start.satThresholdFm;
+    satellite::SatelliteService satellites(server.get(), satClock, {}, settings);
+
     PosixSerialPort port;
     SystemClock clock;
     CommandShell shell;
@@ -70,7 +89,7 @@ int main(int argc, char** argv) {
         Platform platform{console, port, clock, shell};
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
-        platform.clients = server.get();
+        platform.clients = &satellites;
         StationProgram station(platform);
         status = station.run();
     } catch (Terminated& t) {

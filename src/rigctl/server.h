@@ -80,6 +80,22 @@ public:
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
 
+    // The program's own sets (the satellite tracking): they go out with the clients' sets,
+    // merged and paced the same way.
+    void submit(const std::vector<std::string>& commands) {
+        for (const std::string& c : commands) sets_.add(c);
+    }
+    // When the line is free for the next write.
+    std::chrono::steady_clock::time_point nextWriteAt() const { return nextWrite_; }
+    // The band the controls follow, as the writes to the radio have left it ('0' main, '1' sub).
+    char controlBand() const { return radio_.band(); }
+    // The bands the satellite tracking sets: the clients' frequency and mode sets there are
+    // refused until it stops.
+    void trackedBands(bool main, bool sub) {
+        radio_.setTracked(rigctl::kMainBand, main);
+        radio_.setTracked(rigctl::kSubBand, sub);
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
