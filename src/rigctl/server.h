@@ -81,7 +81,7 @@ public:
     rigctl::TransmitGuard::Unkey takeUnkeyed();
 
     // The program's own sets (the satellite tracking): they go out with the clients' sets,
-    // merged and paced the same way.
+    // merged and paced the same way; without "IF;" behind them when no client's set goes along.
     void submit(const std::vector<std::string>& commands) {
         for (const std::string& c : commands) sets_.add(c);
     }
@@ -124,6 +124,7 @@ private:
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
+    bool asked_ = false;  // a client's set waits in sets_: "IF;" goes behind the write
     Clock::time_point nextWrite_{};
     ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;

@@ -215,9 +215,9 @@ void SatelliteService::serve(Program& p) {
         if (server_) {
             server_->submit(commands);
         } else {
+            // No information request behind: the radio reports the change of its own accord.
             std::string text;
             for (const std::string& c : commands) text += c;
-            text += "IF;";
             p.link.write(text);
             nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
         }
