@@ -48,6 +48,13 @@ struct ElementFile {
 // error. A name line followed by no element lines is reported.
 ElementFile readElements(const std::string& text);
 
+// One set from its name (may be empty: the catalog number is taken) and its two lines, with
+// every check readElements makes; `verifyChecksum` false leaves out the checksums only (the
+// published verification sets carry wrong ones on purpose). Nothing, and `error` set to the
+// line ("line 1: ..." or "line 2: ...") and why, where a check fails.
+bool parseElementSet(const std::string& name, const std::string& line1, const std::string& line2,
+                     ElementSet& out, std::string& error, bool verifyChecksum = true);
+
 // One line's checksum (columns 1-68).
 int checksum(const std::string& line);
 

@@ -5,6 +5,8 @@
 // true-equator, mean-equinox (TEME) frame of the epoch, in km and km/s.
 #pragma once
 
+#include <memory>
+
 #include "orbit/elements.h"
 
 namespace rp::orbit {
@@ -35,21 +37,17 @@ public:
     explicit Propagator(const ElementSet& elements);
     // Where the elements cannot be propagated at all; None otherwise.
     Sgp4Error error() const { return initError_; }
-    bool deepSpace() const { return m_.deepSpace; }
+    bool deepSpace() const;
     // Minutes of the elements' period (2 pi / mean motion).
     double periodMinutes() const;
     // The state `minutes` after the epoch (negative before it), or the error that stops it.
     Sgp4Error propagate(double minutes, StateVector& out) const;
 
     struct Model;  // the initialised constants (in sgp4.cpp)
-    struct ModelData {
-        bool deepSpace = false;
-        double values[112] = {};
-    };
 
 private:
     Sgp4Error initError_ = Sgp4Error::MeanEccentricity;
-    ModelData m_;
+    std::shared_ptr<const Model> m_;
 };
 
 }  // namespace rp::orbit
