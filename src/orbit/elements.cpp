@@ -2,6 +2,8 @@
 // exponents, a checksum in column 69.
 #include "orbit/elements.h"
 
+#include "orbit/utc.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -186,16 +188,8 @@ int checksum(const std::string& line) {
 
 double epochToUnix(int year, double dayOfYear) {
     if (year < 100) year += year < 57 ? 2000 : 1900;
-    // Days from 1970-01-01 to 1 January of `year` (proleptic Gregorian).
-    auto daysFromCivil = [](long y, unsigned m, unsigned d) {
-        y -= m <= 2;
-        const long era = (y >= 0 ? y : y - 399) / 400;
-        const unsigned yoe = static_cast<unsigned>(y - era * 400);
-        const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return era * 146097 + static_cast<long>(doe) - 719468;
-    };
-    return (static_cast<double>(daysFromCivil(year, 1, 1)) + dayOfYear - 1.0) * 86400.0;
+    const auto newYear = parseUtc(std::to_string(year) + "-01-01");
+    return (newYear ? *newYear : 0.0) + (dayOfYear - 1.0) * 86400.0;
 }
 
 bool parseElementSet(const std::string& name, const std::string& l1, const std::string& l2, ElementSet& e,
