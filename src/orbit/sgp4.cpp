@@ -540,11 +540,15 @@ void deepSecular(const Propagator::Model& m, double t, MeanElements& mean) {
 const char* describe(Sgp4Error error) {
     switch (error) {
     case Sgp4Error::None: return "no error";
-    case Sgp4Error::MeanEccentricity: return "the mean eccentricity is not between 0 and 1 (no closed orbit)";
-    case Sgp4Error::MeanMotion: return "the mean motion has fallen below zero (the orbit has decayed)";
-    case Sgp4Error::PerturbedEccentricity: return "the perturbed eccentricity is not between 0 and 1";
-    case Sgp4Error::SemiLatusRectum: return "the semi-latus rectum has fallen below zero (the orbit has decayed)";
-    case Sgp4Error::Decayed: return "the orbit has decayed: the satellite is below the earth's surface";
+    case Sgp4Error::MeanEccentricity:
+        return "the mean eccentricity is not between 0 and 1: no closed orbit (SGP4 error 1)";
+    case Sgp4Error::MeanMotion: return "the mean motion has fallen below zero: the orbit has decayed (SGP4 error 2)";
+    case Sgp4Error::PerturbedEccentricity:
+        return "the perturbed eccentricity is not between 0 and 1: no closed orbit (SGP4 error 3)";
+    case Sgp4Error::SemiLatusRectum:
+        return "the semi-latus rectum has fallen below zero: no orbit, by an eccentricity near 1 or by decay "
+               "(SGP4 error 4)";
+    case Sgp4Error::Decayed: return "the orbit has decayed: the satellite is below the earth's surface (SGP4 error 6)";
     }
     return "unknown error";
 }
