@@ -184,7 +184,8 @@ PassSearch nextPass(const Observer& o, double from, double until, double minEl) 
     if (s.failed()) return failed();
     if (e0 >= 0) {
         // Under way: back to its AOS.
-        const double limit = from - std::max(periodS, until - from) - 86400.0;
+        // Back as far as a pass can reach: an orbit, the window, at most two days.
+        const double limit = from - std::min(std::max(periodS, until - from), 2.0 * 86400.0);
         double t = from;
         while (t > limit && s.excess(t - step) >= 0 && !s.failed()) t -= step;
         if (s.failed()) return failed();
@@ -243,7 +244,7 @@ PassSearch nextPass(const Observer& o, double from, double until, double minEl) 
     if (peakHint >= 0) {
         los = s.crossing(peakHint + step, peakHint);
     } else {
-        const double limit = std::max(until, losAfter) + periodS + 86400.0;
+        const double limit = std::max(until, losAfter) + std::min(periodS, 2.0 * 86400.0);
         double t = losAfter;
         while (t < limit && s.excess(t + step) >= 0 && !s.failed()) t += step;
         if (s.failed()) return failed();

@@ -549,6 +549,7 @@ const char* describe(Sgp4Error error) {
         return "the semi-latus rectum has fallen below zero: no orbit, by an eccentricity near 1 or by decay "
                "(SGP4 error 4)";
     case Sgp4Error::Decayed: return "the orbit has decayed: the satellite is below the earth's surface (SGP4 error 6)";
+    case Sgp4Error::NotFinite: return "the elements give no finite position";
     }
     return "unknown error";
 }
@@ -857,6 +858,9 @@ Sgp4Error Propagator::propagate(double t, StateVector& out) const {
     out.v[2] = (mvt * uz + rvdot * vz) * vkmpersec;
 
     if (mrt < 1.0) return Sgp4Error::Decayed;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(out.r[i]) || !std::isfinite(out.v[i])) return Sgp4Error::NotFinite;
+    }
     return Sgp4Error::None;
 }
 

@@ -19,6 +19,7 @@ enum class Sgp4Error {
     PerturbedEccentricity = 3,  // perturbed eccentricity out of [0, 1]
     SemiLatusRectum = 4,        // semi-latus rectum less than 0
     Decayed = 6,                // the orbit has decayed: the satellite is below the earth's surface
+    NotFinite = 7,              // not the reference code's: the arithmetic gave no finite number
 };
 
 // A clear sentence for the error, in lower case ("the orbit has decayed").
