@@ -29,6 +29,18 @@ std::vector<std::string> transponderFiles() {
     return files;
 }
 
+// A command's name, its synopsis and its error stream, for its messages.
+struct Invocation {
+    const char* prog;
+    const char* synopsis;
+    std::FILE* err;
+    // A mistake on the command line: said with the usage, kExitUsage.
+    int usage(const std::string& what) const {
+        std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, synopsis);
+        return kExitUsage;
+    }
+};
+
 struct Sky {
     std::vector<orbit::ElementSet> sets;
     orbit::TransponderTable table;
@@ -72,25 +84,23 @@ bool wholeNumber(const std::string& text, long long max, long long& out) {
 
 // The station, the element sets and the transponder table, with every report on `err`;
 // an exit status where the command cannot go on.
-std::optional<int> loadSky(const char* prog, const char* synopsis, const Parsed& args, Sky& sky, std::FILE* err) {
-    auto usage = [&](const std::string& what) {
-        std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, synopsis);
-        return kExitUsage;
-    };
+std::optional<int> loadSky(const Invocation& how, const Parsed& args, Sky& sky) {
+    const char* prog = how.prog;
+    std::FILE* err = how.err;
 
     std::string qth = args.value("qth");
     const char* from = "--qth";
     if (!args.has("qth")) {
         const char* env = std::getenv("RIGPILOT_QTH");
         if (!env || !*env) {
-            return usage("no station: give --qth LOCATOR or --qth LAT,LON[,HEIGHT], or set RIGPILOT_QTH");
+            return how.usage("no station: give --qth LOCATOR or --qth LAT,LON[,HEIGHT], or set RIGPILOT_QTH");
         }
         qth = env;
         from = "RIGPILOT_QTH";
     }
     std::string error;
     const auto station = orbit::parseStation(qth, error);
-    if (!station) return usage(std::string(from) + ": " + error);
+    if (!station) return how.usage(std::string(from) + ": " + error);
     sky.station = *station;
 
     std::vector<std::string> files = args.values("tle");
@@ -133,10 +143,22 @@ std::optional<int> loadSky(const char* prog, const char* synopsis, const Parsed&
     return std::nullopt;
 }
 
-// --from, or now.
-std::optional<double> startTime(const Parsed& args) {
+// --from, or now; nothing, said, where it is no time.
+std::optional<double> startTime(const Invocation& how, const Parsed& args) {
     if (!args.has("from")) return static_cast<double>(std::time(nullptr));
-    return orbit::parseUtc(args.value("from"));
+    const auto t = orbit::parseUtc(args.value("from"));
+    if (!t) how.usage("--from: \"" + args.value("from") + "\" is not a UTC time like 2018-01-21T10:15:03Z");
+    return t;
+}
+
+// The set asked for, or nothing, said.
+const orbit::ElementSet* findOrSay(const Invocation& how, const Sky& sky, const std::string& name) {
+    const orbit::ElementSet* s = orbit::findSatellite(sky.sets, sky.table, name);
+    if (!s) {
+        std::fprintf(how.err, "%s: no element set for \"%s\" (a name as in the element file, or a catalog number)\n",
+                     how.prog, name.c_str());
+    }
+    return s;
 }
 
 void warnIfStale(const char* prog, const orbit::Observer& o, double t, std::FILE* err) {
@@ -156,40 +178,32 @@ bool tunable(const orbit::Transponder& t) {
     return true;
 }
 
-const char* const kPassesSynopsis =
-    "[--tle FILE] [--qth QTH] [--from UTC] [--hours N] [--min-elevation DEG] [SATELLITE...]";
+const char* const kPassesSynopsis = "[OPTIONS] [SATELLITE...]";
 
 int Passes(const Parsed& args, std::FILE* out, std::FILE* err) {
-    const char* prog = "rigpilot passes";
-    auto usage = [&](const std::string& what) {
-        std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, kPassesSynopsis);
-        return kExitUsage;
-    };
-    const auto from = startTime(args);
-    if (!from) return usage("--from: \"" + args.value("from") + "\" is not a UTC time like 2018-01-21T10:15:03Z");
+    const Invocation how{"rigpilot passes", kPassesSynopsis, err};
+    const char* prog = how.prog;
+    const auto from = startTime(how, args);
+    if (!from) return kExitUsage;
     double hours = 24;
     if (args.has("hours") && (!number(args.value("hours"), hours) || hours <= 0 || hours > 24 * 31)) {
-        return usage("--hours: \"" + args.value("hours") + "\" is not a number of hours above 0, at most 744");
+        return how.usage("--hours: \"" + args.value("hours") + "\" is not a number of hours above 0, at most 744");
     }
     double minEl = 0;
     if (args.has("min-elevation") &&
         (!number(args.value("min-elevation"), minEl) || minEl < -5 || minEl >= 90)) {
-        return usage("--min-elevation: \"" + args.value("min-elevation") + "\" is not a number of degrees from -5 to 89");
+        return how.usage("--min-elevation: \"" + args.value("min-elevation") + "\" is not a number of degrees from -5 to 89");
     }
     Sky sky;
-    if (auto status = loadSky(prog, kPassesSynopsis, args, sky, err)) return *status;
+    if (auto status = loadSky(how, args, sky)) return *status;
     const double until = *from + hours * 3600.0;
 
     // The satellites: those named, or every one the transponder table knows.
     std::vector<const orbit::ElementSet*> chosen;
     if (!args.operands.empty()) {
         for (const std::string& name : args.operands) {
-            const orbit::ElementSet* s = orbit::findSatellite(sky.sets, sky.table, name);
-            if (!s) {
-                std::fprintf(err, "%s: no element set for \"%s\" (a name as in the element file, or a catalog number)\n",
-                             prog, name.c_str());
-                return kExitFailure;
-            }
+            const orbit::ElementSet* s = findOrSay(how, sky, name);
+            if (!s) return kExitFailure;
             if (std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
         }
     } else {
@@ -254,40 +268,32 @@ int Passes(const Parsed& args, std::FILE* out, std::FILE* err) {
     return status;
 }
 
-const char* const kTrackSynopsis =
-    "[--tle FILE] [--qth QTH] [--from UTC] [--seconds N] [--step S] [--downlink HZ] [--uplink HZ] SATELLITE";
+const char* const kTrackSynopsis = "[OPTIONS] SATELLITE";
 
 int Track(const Parsed& args, std::FILE* out, std::FILE* err) {
-    const char* prog = "rigpilot track";
-    auto usage = [&](const std::string& what) {
-        std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, kTrackSynopsis);
-        return kExitUsage;
-    };
-    const auto from = startTime(args);
-    if (!from) return usage("--from: \"" + args.value("from") + "\" is not a UTC time like 2018-01-21T10:15:03Z");
+    const Invocation how{"rigpilot track", kTrackSynopsis, err};
+    const char* prog = how.prog;
+    const auto from = startTime(how, args);
+    if (!from) return kExitUsage;
     long long seconds = 600, step = 1;
     if (args.has("seconds") && !wholeNumber(args.value("seconds"), 31LL * 86400, seconds)) {
-        return usage("--seconds: \"" + args.value("seconds") + "\" is not a whole number of seconds up to 2678400");
+        return how.usage("--seconds: \"" + args.value("seconds") + "\" is not a whole number of seconds up to 2678400");
     }
     if (args.has("step") && (!wholeNumber(args.value("step"), 86400, step) || step == 0)) {
-        return usage("--step: \"" + args.value("step") + "\" is not a whole number of seconds from 1 to 86400");
+        return how.usage("--step: \"" + args.value("step") + "\" is not a whole number of seconds from 1 to 86400");
     }
     long long downlink = 0, uplink = 0;
     if (args.has("downlink") && (!wholeNumber(args.value("downlink"), 100000000000LL, downlink) || downlink == 0)) {
-        return usage("--downlink: \"" + args.value("downlink") + "\" is not a frequency in hertz");
+        return how.usage("--downlink: \"" + args.value("downlink") + "\" is not a frequency in hertz");
     }
     if (args.has("uplink") && (!wholeNumber(args.value("uplink"), 100000000000LL, uplink) || uplink == 0)) {
-        return usage("--uplink: \"" + args.value("uplink") + "\" is not a frequency in hertz");
+        return how.usage("--uplink: \"" + args.value("uplink") + "\" is not a frequency in hertz");
     }
     Sky sky;
-    if (auto status = loadSky(prog, kTrackSynopsis, args, sky, err)) return *status;
+    if (auto status = loadSky(how, args, sky)) return *status;
     const std::string& name = args.operands[0];
-    const orbit::ElementSet* s = orbit::findSatellite(sky.sets, sky.table, name);
-    if (!s) {
-        std::fprintf(err, "%s: no element set for \"%s\" (a name as in the element file, or a catalog number)\n", prog,
-                     name.c_str());
-        return kExitFailure;
-    }
+    const orbit::ElementSet* s = findOrSay(how, sky, name);
+    if (!s) return kExitFailure;
 
     // The frequencies: given, or the first transponder the radio can work.
     const orbit::Transponder* use = nullptr;
@@ -364,7 +370,7 @@ std::vector<Command> orbitCommands() {
          "the passes of satellites over the station as CSV: AOS, TCA, maximum elevation, LOS",
          withSky({{"hours", 0, "N", false, "the passes of the next N hours (default 24)"},
                   {"min-elevation", 0, "DEG", false, "AOS and LOS at this elevation (default 0)"}}),
-         0, 1000, Passes},
+         0, 100000, Passes},
         {"track", kTrackSynopsis,
          "a satellite seen from the station as CSV: azimuth, elevation, range, range rate and the "
          "Doppler-corrected frequencies",

@@ -2,6 +2,8 @@
 // and a clear message and exit status for every kind of bad input, the process going on.
 #include <gtest/gtest.h>
 
+#include "capture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,24 +21,6 @@ const std::string kIss2 = "2 25544  51.6424  32.9776 0003646  28.7227  39.5332 1
 const std::string kAo7_1 = "1 07530U 74089B   18020.92882759 -.00000031  00000-0  83259-4 0  9990";
 const std::string kAo7_2 = "2 07530 101.6305 358.7713 0012221 183.9346 323.6290 12.53627060  1894";
 
-class Capture {
-public:
-    Capture() : file_(open_memstream(&buf_, &size_)) {}
-    ~Capture() {
-        std::fclose(file_);
-        std::free(buf_);
-    }
-    std::FILE* file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(buf_, size_);
-    }
-
-private:
-    char* buf_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
 
 struct Outcome {
     int status = -1;
