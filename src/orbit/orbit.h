@@ -2,6 +2,12 @@
 // rate) at a moment, the next pass over the station, and the Doppler shift of its radio links.
 // Everything here is arithmetic: the element sets come in as values (orbit/elements.h reads
 // them from text), time is passed in as seconds since the Unix epoch, UTC.
+//
+//   const orbit::Observer sat(elementSet, station);       // once per set and station
+//   orbit::LookFunction look = sat.function();            // or sat.look(t) directly
+//   if (auto l = look(now)) point(l->azimuthDeg, l->elevationDeg),
+//                           tune(orbit::downlinkHeardHz(down, l->rangeRateKmS));
+//   orbit::PassSearch next = orbit::nextPass(sat, now, now + 86400);
 #pragma once
 
 #include <functional>
@@ -61,8 +67,8 @@ private:
 
 // A pass: the satellite above `minElevationDeg` from AOS to LOS. TCA is the closest approach
 // (least range, where the range rate and so the Doppler shift cross zero); the maximum
-// elevation is searched for separately. Times in seconds since the Unix epoch, UTC, found
-// to within 0.1 s.
+// elevation is searched for separately. Times in seconds since the Unix epoch, UTC; AOS,
+// LOS and TCA found to within 0.01 s.
 struct Pass {
     double aos = 0;
     double tca = 0;
