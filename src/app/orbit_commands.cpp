@@ -341,6 +341,11 @@ int Track(const Parsed& args, std::FILE* out, std::FILE* err) {
             csv += std::to_string(std::llround(orbit::uplinkToSendHz(static_cast<double>(uplink), r.look.rangeRateKmS)));
         }
         csv += "\n";
+        // A month of seconds is 150 MB of rows: written as they come, a megabyte at a time.
+        if (csv.size() >= (1u << 20)) {
+            if (!writeOutput(prog, csv, out, err)) return kExitFailure;
+            csv.clear();
+        }
     }
     if (!writeOutput(prog, csv, out, err)) return kExitFailure;
     return status;
