@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/sky.h"
+#include "platform/data_files.h"
+#include "platform/textfile.h"
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
 #include "rigctl/server.h"
+#include "satellite/calibration.h"
+#include "satellite/entries.h"
 #include "satellite/service.h"
 #include "station/station.h"
 
@@ -78,7 +83,47 @@ int main(int argc, char** argv) {
     satellite::Settings settings;
     if (start.satThresholdSsb) settings.linearThresholdHz = *start.satThresholdSsb;
     if (start.satThresholdFm) settings.fmThresholdHz = *start.satThresholdFm;
-    satellite::SatelliteService satellites(server.get(), satClock, {}, settings);
+    // The satellites of the page: with a station (--qth, RIGPILOT_QTH) and element sets (--tle,
+    // or the element directory's); without them the page says what is missing.
+    cli::Sky sky;
+    std::vector<satellite::SatelliteEntry> entries;
+    std::string missing;
+    {
+        const char* envQth = std::getenv("RIGPILOT_QTH");
+        std::vector<std::string> files;
+        std::string error;
+        const bool station = start.qth || (envQth && *envQth);
+        const bool sets = !start.tle.empty() ||
+                          (listFiles(cli::elementDirectory(), {".tle", ".txt"}, files, error) && !files.empty());
+        if (station && sets) {
+            const auto usage = [](const std::string& what) {
+                std::fprintf(stderr, "rigpilot: %s\n%s\n", what.c_str(), cli::usageLine().c_str());
+                return cli::kExitUsage;
+            };
+            if (auto status = cli::loadSky("rigpilot", start.qth, start.tle, sky, stderr, usage)) return *status;
+            entries = satellite::EntriesFor(sky.sets, sky.table, sky.station);
+        } else if (!station) {
+            missing = "NO STATION: GIVE --qth LOCATOR OR SET RIGPILOT_QTH";
+        } else {
+            missing = "NO ELEMENT SETS: GIVE --tle FILE OR PUT THEM IN " + cli::elementDirectory();
+        }
+    }
+    satellite::SatelliteService satellites(server.get(), satClock, std::move(entries), settings);
+    if (!missing.empty()) satellites.page().setEmptyText(missing);
+    // A calibration is kept in the user's copy of the transponder table, made from the table
+    // read where there is none yet.
+    satellites.onCalibrated = [&sky](const satellite::SatelliteEntry& e, int transponder, double hz) {
+        const std::string mine = cli::transponderFiles()[0];
+        const std::string from = isRegularFile(mine) ? mine : sky.tableFile;
+        std::optional<std::string> text;
+        try {
+            if (!from.empty()) text = readFileBytes(from);
+        } catch (const FileError&) {
+        }
+        if (!text || static_cast<size_t>(transponder) >= e.tableLines.size()) return false;
+        const auto changed = satellite::WithDownlinkOffset(*text, e.tableLines[static_cast<size_t>(transponder)], hz);
+        return changed && makeDirectories(mine.substr(0, mine.rfind('/'))) && replaceFile(mine, *changed);
+    };
 
     PosixSerialPort port;
     SystemClock clock;

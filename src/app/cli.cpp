@@ -177,6 +177,11 @@ const std::vector<Option>& programOptions() {
         {"tx-timeout", 0, "SECONDS", false,
          "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
          "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
+        {"tle", 0, "FILE", false,
+         "satellites: element sets from FILE (may be given more than once; default: the *.tle and "
+         "*.txt files in $XDG_DATA_HOME/rigpilot/elements)"},
+        {"qth", 0, "QTH", false,
+         "satellites: the station, a locator (JO62QM) or LAT,LON[,HEIGHT] (over RIGPILOT_QTH)"},
         {"sat-time", 0, "UTC|+-SECONDS", false,
          "run the satellite clock from UTC (2018-01-21T10:15:03Z), or SECONDS ahead of (+) or behind "
          "(-) the computer's, on in real time: a pass of any element set worked now"},
@@ -301,6 +306,8 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
         (std::string(name) == "sat-threshold-ssb" ? start.satThresholdSsb : start.satThresholdFm) = hz;
     }
     if (parsed->has("sat-time")) start.satTime = parsed->value("sat-time");
+    start.tle = parsed->values("tle");
+    if (parsed->has("qth")) start.qth = parsed->value("qth");
     if (parsed->has("rigctld-allow")) {
         start.rigctldRules.allow = AddressList::parse(parsed->value("rigctld-allow"), error);
         if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);

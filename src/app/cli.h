@@ -86,6 +86,8 @@ struct ProgramOptions {
     ClientRules rigctldRules;            // who may connect, who may only read
     // Satellite work: the satellite clock's start (--sat-time), the Doppler thresholds.
     std::optional<std::string> satTime;
+    std::vector<std::string> tle;    // element files (none: the element directory's)
+    std::optional<std::string> qth;  // the station (none: RIGPILOT_QTH)
     std::optional<double> satThresholdSsb, satThresholdFm;
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/key_codes.h"
-#include "satellite/sat_clock.h"
+#include "orbit/utc.h"
 
 namespace rp::satellite {
 
@@ -35,9 +35,10 @@ std::string Printf(const char* format, ...) {
 
 std::string SignedHz(double hz) { return Printf("%+.0f HZ", hz); }
 
+// A passband in MHz to the kilohertz ("435.800-435.900"), a single frequency to the hertz.
 std::string Passband(double low, double high) {
     if (low == high) return Megahertz(low);
-    return Megahertz(low) + "-" + Megahertz(high).substr(4);
+    return Printf("%.3f-%.3f", low / 1e6, high / 1e6);
 }
 
 const char* ModeName(Mode m) {
@@ -92,7 +93,7 @@ std::string SatellitePage::listRow(int index, double now) const {
     switch (s.pass.kind) {
         case PassSummary::Found: {
             const std::string aos = localTime_(s.pass.aos), los = localTime_(s.pass.los);
-            const std::string aosUtc = FormatUtc(s.pass.aos), losUtc = FormatUtc(s.pass.los);
+            const std::string aosUtc = orbit::formatUtc(s.pass.aos), losUtc = orbit::formatUtc(s.pass.los);
             row += Printf("AOS %s %sZ  MAX %2.0f  LOS %s %sZ", aos.c_str(), aosUtc.substr(11, 8).c_str(),
                           s.pass.maxElevationDeg, los.substr(6).c_str(), losUtc.substr(11, 8).c_str());
             if (s.pass.aos <= now) row += "  UP";
@@ -111,25 +112,23 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
     std::array<std::string, kPageRows> r;
     std::string title = " SATELLITES";
     if (!message_.empty()) title += "  " + message_;
-    const std::string clock = "SAT CLOCK " + FormatUtc(now) + " ";
+    const std::string clock = "SAT CLOCK " + orbit::formatUtc(now) + " ";
     title.resize(kCols - clock.size(), ' ');
     r[0] = title + clock;
-    if (satellites_.empty()) {
-        r[2] = Fit("  NO SATELLITES: NO ELEMENT SETS FOR THE TRANSPONDER TABLE'S SATELLITES");
-    }
     for (int i = 0; i < kListRows; ++i) {
         const int index = top_ + i;
         r[static_cast<size_t>(1 + i)] =
             Fit(index < static_cast<int>(satellites_.size()) ? listRow(index, now) : "");
     }
+    if (satellites_.empty()) r[2] = Fit("  " + empty_);
     if (!satellites_.empty()) {
         const SatelliteEntry& s = satellites_[static_cast<size_t>(selected_)];
         const bool tracked = selected_ == chosen_ && tracker_.chosen();
         if (!s.transponders.empty()) {
             const Transponder& t = tracked ? *tracker_.transponder() : s.transponders[static_cast<size_t>(transponder_)];
             std::string kind = t.fm ? "FM" : t.inverting ? "LINEAR INV" : "LINEAR";
-            r[6] = Printf("  %d/%zu %-6.6s %s  DN %s  UP %s  %s/%s", transponder_ + 1, s.transponders.size(),
-                          t.name.c_str(), kind.c_str(), Passband(t.downLowHz, t.downHighHz).c_str(),
+            r[6] = Printf("  %d/%zu %s%s%s  DN %s  UP %s  %s/%s", transponder_ + 1, s.transponders.size(),
+                          t.name.c_str(), t.name.empty() ? "" : " ", kind.c_str(), Passband(t.downLowHz, t.downHighHz).c_str(),
                           t.hasUplink() ? Passband(t.upLowHz, t.upHighHz).c_str() : "NONE", ModeName(UplinkMode(t)),
                           ModeName(DownlinkMode(t)));
             if (t.fm && t.toneHz > 0) r[6] += Printf("  TONE %.1f", t.toneHz);
@@ -164,7 +163,7 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
             }
         }
     }
-    r[10] = "PGUP/PGDN SAT  TAB XPDR  ENTER TRACK/STOP  \x18\x19 100 HZ  \x1b\x1a 1 KHZ  F FREQ  +/- CAL  ESC";
+    r[10] = "PGUP/PGDN SAT  TAB XPDR  ENTER TRACK/STOP  \x18\x19 100 HZ  LT/RT 1 KHZ  F FREQ  +/- CAL  ESC";
     for (std::string& row : r) row = Fit(row);
     return r;
 }

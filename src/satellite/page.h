@@ -80,6 +80,8 @@ public:
     void setChosen(int index) { chosen_ = index; }
     // A line about what happened last (AOS, LOS, a dial followed), shown on the page.
     void setMessage(const std::string& text) { message_ = text; }
+    // What the page says when it has no satellites (what is missing).
+    void setEmptyText(const std::string& text) { empty_ = text; }
 
 private:
     void refreshPasses(double now);
@@ -93,6 +95,7 @@ private:
     int top_ = 0;
     int chosen_ = -1;
     std::string message_;
+    std::string empty_ = "NO SATELLITES: NO ELEMENT SETS FOR THE TRANSPONDER TABLE'S SATELLITES";
     std::array<std::string, kPageRows> drawn_{};
 };
 

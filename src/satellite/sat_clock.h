@@ -9,16 +9,11 @@
 
 namespace rp::satellite {
 
-// "YYYY-MM-DDTHH:MM:SSZ" (seconds may have a fraction; the "T" may be a blank, the "Z" left
-// out: always UTC) as seconds since the Unix epoch; nothing for anything else.
-std::optional<double> ParseUtc(const std::string& text);
-// The same form back, to the second.
-std::string FormatUtc(double unixSeconds);
-
 class SatelliteClock {
 public:
     SatelliteClock() = default;  // the computer's time
-    // The text of --sat-time: a UTC moment, which the clock shows at `realNow` (the start); or a
+    // The text of --sat-time: a UTC moment as the orbit commands read it (orbit/utc.h), which the
+    // clock shows at `realNow` (the start); or a
     // signed number of seconds ("+3600", "-86400.5") the clock runs ahead of the computer's.
     // Nothing, and `error` set, for anything else.
     static std::optional<SatelliteClock> fromOption(const std::string& text, double realNow, std::string& error);

@@ -7,6 +7,7 @@
 
 #include "core/program.h"
 #include "core/tones.h"
+#include "orbit/utc.h"
 
 namespace rp::satellite {
 
@@ -42,7 +43,7 @@ int ToneNumber(double hz) {
     return 0;
 }
 
-std::string Clock(double utc) { return FormatUtc(utc).substr(11, 8) + "Z"; }
+std::string Clock(double utc) { return orbit::formatUtc(utc).substr(11, 8) + "Z"; }
 
 }  // namespace
 
@@ -123,7 +124,10 @@ void SatelliteService::calibrated() {
     if (tracked_ < 0 || !tracker_.transponder()) return;
     SatelliteEntry& s = satellites_[static_cast<size_t>(tracked_)];
     s.transponders[static_cast<size_t>(trackedTransponder_)].downOffsetHz = tracker_.transponder()->downOffsetHz;
-    if (onCalibrated) onCalibrated(s, trackedTransponder_, tracker_.transponder()->downOffsetHz);
+    const double hz = tracker_.transponder()->downOffsetHz;
+    char text[48];
+    std::snprintf(text, sizeof text, "CALIBRATION %+.0f HZ", hz);
+    page_.setMessage(std::string(text) + (!onCalibrated || onCalibrated(s, trackedTransponder_, hz) ? " KEPT" : " NOT KEPT"));
 }
 
 std::vector<std::string> SatelliteService::Commands(const Actions& a, const Transponder& t, char control,

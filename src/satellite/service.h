@@ -41,8 +41,9 @@ public:
     // The page's choices: track transponder `transponder` of satellite `satellite`; stop.
     void track(int satellite, int transponder);
     void stop();
-    // Called when the calibration of the transponder tracked has changed (to keep it).
-    std::function<void(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
+    // Called when the calibration of the transponder tracked has changed, to keep it; false when
+    // it could not be kept.
+    std::function<bool(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
     void calibrated();
 
     // What the tracker asks of the radio as command texts, for the band the controls follow

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "orbit/transponders.h"
 #include "satellite/calibration.h"
 
 namespace rp::satellite {
@@ -42,6 +43,19 @@ TEST(TableCalibration, TheOffsetGoesIntoTheDetailsOfThatLineAlone) {
     EXPECT_EQ(none.find("offset"), std::string::npos);
     EXPECT_NE(none.find("435.800-435.900 | inverting; LSB, CW    "), std::string::npos) << none;
     EXPECT_EQ(none.substr(none.find("24278 | FO-29 | beacon")), kTable.substr(kTable.find("24278 | FO-29 | beacon")));
+}
+
+// The table's reader takes the offset back, and names one it cannot read.
+TEST(TableCalibration, TheTableReadsTheOffsetBack) {
+    const auto table = orbit::readTransponders(*WithDownlinkOffset(kTable, 3, -40));
+    ASSERT_EQ(table.entries.size(), 3u);
+    EXPECT_EQ(table.entries[1].downlinkOffsetHz, -40);
+    EXPECT_EQ(table.entries[1].modes, (std::vector<std::string>{"LSB", "CW"}));
+    EXPECT_EQ(table.entries[0].downlinkOffsetHz, 0);
+    const auto bad = orbit::readTransponders("1 | X | FM | 145.850 | 436.795 | offset 2 kHz | AMSAT\n");
+    EXPECT_TRUE(bad.entries.empty());
+    ASSERT_EQ(bad.reports.size(), 1u);
+    EXPECT_NE(bad.reports[0].text.find("not a downlink offset"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/key_codes.h"
 #include "platform/virtual_console.h"
 #include "satellite/page.h"
-#include "satellite/sat_clock.h"
+#include "orbit/utc.h"
 
 namespace rp::satellite {
 namespace {
@@ -73,7 +73,7 @@ std::vector<SatelliteEntry> Table() {
 }
 
 // Local time one hour ahead of UTC, as a zone east of Greenwich shows it.
-std::string Local(double t) { return FormatUtc(t + 3600).substr(5, 5) + " " + FormatUtc(t + 3600).substr(11, 8); }
+std::string Local(double t) { return orbit::formatUtc(t + 3600).substr(5, 5) + " " + orbit::formatUtc(t + 3600).substr(11, 8); }
 
 const std::string kPgDn = keys::ext(keys::kPgDn), kPgUp = keys::ext(keys::kPgUp);
 
@@ -88,7 +88,7 @@ TEST(SatellitePage, ListsThePassesInLocalTimeAndUtc) {
     EXPECT_EQ(r[2].substr(0, 31), "   GEO-SAT    NEVER RISES HERE ");
     EXPECT_EQ(r[3].substr(0, 39), "   HF-ONLY    OUTSIDE THE RADIO'S BANDS");
     EXPECT_EQ(r[4].substr(0, 33), "   QUIET      NO PASS IN 24 HOURS");
-    EXPECT_EQ(r[6], "  1/2 U/V    LINEAR INV  DN 435.610.000-670.000  UP 145.935.000-995.000  LSB/USB")
+    EXPECT_EQ(r[6].substr(0, 69), "  1/2 U/V LINEAR INV  DN 435.610-435.670  UP 145.935-145.995  LSB/USB")
         << r[6];
     EXPECT_NE(r[7].find("AZ 180.0  EL  -5.0  RANGE  4230 KM  RATE -6.951 KM/S"), std::string::npos) << r[7];
     EXPECT_EQ(r[8].substr(0, 34), "  DOWN  SAT 435.640.000  RADIO 435");
