@@ -12,8 +12,9 @@
 //     once a second the frequencies for that moment, each sent when it changed by 1 Hz or
 //     more and read back ("f", "F", "f"; "i", "I", "i"). Prints the cycles run.
 //
-// LOOK is where the satellite is: --synthetic TCA (a low orbit passing the station at 500 km,
-// 7 km/s, closest at TCA on the satellite clock).
+// LOOK is where the satellite is: --tle FILE --satellite NAME --qth QTH, from the orbit part, or
+// --synthetic TCA (a low orbit passing the station at 500 km, 7 km/s, closest at TCA on the
+// satellite clock).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,17 +28,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "orbit/catalog.h"
+#include "orbit/orbit.h"
 #include "satellite/tracker.h"
 
 namespace {
 
 using rp::satellite::LookAt;
 using rp::satellite::SkyLook;
+namespace orbit = rp::orbit;
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "sat_doppler: %s\n", why.c_str());
@@ -79,7 +84,21 @@ LookAt Look(const Args& a) {
             return l;
         };
     }
-    Fail("needs --synthetic TCA");
+    std::ifstream in(a.get("--tle"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const orbit::ElementFile file = orbit::readElements(text.str());
+    const orbit::ElementSet* set = orbit::findSatellite(file.sets, orbit::TransponderTable{}, a.get("--satellite"));
+    if (!set) Fail("no element set for " + a.get("--satellite"));
+    std::string error;
+    const auto station = orbit::parseStation(a.get("--qth"), error);
+    if (!station) Fail(error);
+    const auto observer = std::make_shared<orbit::Observer>(*set, *station);
+    return [observer](double t) -> std::optional<SkyLook> {
+        const auto l = observer->look(t);
+        if (!l) return std::nullopt;
+        return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
+    };
 }
 
 int Error(const Args& a) {
