@@ -212,7 +212,7 @@ void SatelliteService::serve(Program& p) {
             if (a.hz[b]) staged_.hz[b] = a.hz[b];
         }
     }
-    if (!tracker_.tracking()) staged_.hz[0] = staged_.hz[1] = std::nullopt;
+    if (!tracker_.tracking()) staged_ = {};  // after LOS nothing more goes out
     if (staged_.any() && linkUp && Steady::now() >= lineFreeAt()) {
         const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
         staged_ = {};
