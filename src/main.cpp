@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/sky.h"
+#include "platform/data_files.h"
+#include "platform/textfile.h"
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
 #include "rigctl/server.h"
+#include "satellite/calibration.h"
+#include "satellite/entries.h"
+#include "satellite/service.h"
 #include "station/station.h"
 
 namespace {
@@ -61,6 +67,64 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Satellite work: its clock (a rehearsal's moment stands at this start), the Doppler
+    // thresholds and the satellites; it serves the rigctld clients too, at the step boundary.
+    satellite::SatelliteClock satClock;
+    if (start.satTime) {
+        std::string error;
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const auto c = satellite::SatelliteClock::fromOption(*start.satTime, now, error);
+        if (!c) {
+            std::fprintf(stderr, "rigpilot: %s\n%s\n", error.c_str(), cli::usageLine().c_str());
+            return cli::kExitUsage;
+        }
+        satClock = *c;
+    }
+    satellite::Settings settings;
+    if (start.satThresholdSsb) settings.linearThresholdHz = *start.satThresholdSsb;
+    if (start.satThresholdFm) settings.fmThresholdHz = *start.satThresholdFm;
+    // The satellites of the page: with a station (--qth, RIGPILOT_QTH) and element sets (--tle,
+    // or the element directory's); without them the page says what is missing.
+    cli::Sky sky;
+    std::vector<satellite::SatelliteEntry> entries;
+    std::string missing;
+    {
+        const char* envQth = std::getenv("RIGPILOT_QTH");
+        std::vector<std::string> files;
+        std::string error;
+        const bool station = start.qth || (envQth && *envQth);
+        const bool sets = !start.tle.empty() ||
+                          (listFiles(cli::elementDirectory(), {".tle", ".txt"}, files, error) && !files.empty());
+        if (station && sets) {
+            const auto usage = [](const std::string& what) {
+                std::fprintf(stderr, "rigpilot: %s\n%s\n", what.c_str(), cli::usageLine().c_str());
+                return cli::kExitUsage;
+            };
+            if (auto status = cli::loadSky("rigpilot", start.qth, start.tle, sky, stderr, usage)) return *status;
+            entries = satellite::EntriesFor(sky.sets, sky.table, sky.station);
+        } else if (!station) {
+            missing = "NO STATION: GIVE --qth LOCATOR OR SET RIGPILOT_QTH";
+        } else {
+            missing = "NO ELEMENT SETS: GIVE --tle FILE OR PUT THEM IN " + cli::elementDirectory();
+        }
+    }
+    satellite::SatelliteService satellites(server.get(), satClock, std::move(entries), settings);
+    if (!missing.empty()) satellites.page().setEmptyText(missing);
+    // A calibration is kept in the user's copy of the transponder table, made from the table
+    // read where there is none yet.
+    satellites.onCalibrated = [&sky](const satellite::SatelliteEntry& e, int transponder, double hz) {
+        const std::string mine = cli::transponderFiles()[0];
+        const std::string from = isRegularFile(mine) ? mine : sky.tableFile;
+        std::optional<std::string> text;
+        try {
+            if (!from.empty()) text = readFileBytes(from);
+        } catch (const FileError&) {
+        }
+        if (!text || static_cast<size_t>(transponder) >= e.tableLines.size()) return false;
+        const auto changed = satellite::WithDownlinkOffset(*text, e.tableLines[static_cast<size_t>(transponder)], hz);
+        return changed && makeDirectories(mine.substr(0, mine.rfind('/'))) && replaceFile(mine, *changed);
+    };
+
     PosixSerialPort port;
     SystemClock clock;
     CommandShell shell;
@@ -70,7 +134,7 @@ int main(int argc, char** argv) {
         Platform platform{console, port, clock, shell};
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
-        platform.clients = server.get();
+        platform.clients = &satellites;
         StationProgram station(platform);
         status = station.run();
     } catch (Terminated& t) {

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
@@ -176,6 +177,18 @@ const std::vector<Option>& programOptions() {
         {"tx-timeout", 0, "SECONDS", false,
          "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
          "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
+        {"tle", 0, "FILE", false,
+         "satellites: element sets from FILE (may be given more than once; default: the *.tle and "
+         "*.txt files in $XDG_DATA_HOME/rigpilot/elements)"},
+        {"qth", 0, "QTH", false,
+         "satellites: the station, a locator (JO62QM) or LAT,LON[,HEIGHT] (over RIGPILOT_QTH)"},
+        {"sat-time", 0, "UTC|+-SECONDS", false,
+         "run the satellite clock from UTC (2018-01-21T10:15:03Z), or SECONDS ahead of (+) or behind "
+         "(-) the computer's, on in real time: a pass of any element set worked now"},
+        {"sat-threshold-ssb", 0, "HZ", false,
+         "satellite tracking: a band gets a new frequency when the Doppler correction has moved by "
+         "more than HZ in SSB and CW (default 10)"},
+        {"sat-threshold-fm", 0, "HZ", false, "the same in FM (default 100)"},
         kHelpOption,
         {"version", 'V', nullptr, false, "show the version and exit"},
     };
@@ -282,6 +295,19 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
         start.txTimeout = parseTxTimeout(parsed->value("tx-timeout"), error);
         if (!start.txTimeout) return mistake("tx-timeout", error);
     }
+    for (const char* name : {"sat-threshold-ssb", "sat-threshold-fm"}) {
+        if (!parsed->has(name)) continue;
+        const std::string v = parsed->value(name);
+        char* end = nullptr;
+        const double hz = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(hz >= 1 && hz <= 10000)) {
+            return mistake(name, "'" + v + "' is not a number of hertz from 1 to 10000");
+        }
+        (std::string(name) == "sat-threshold-ssb" ? start.satThresholdSsb : start.satThresholdFm) = hz;
+    }
+    if (parsed->has("sat-time")) start.satTime = parsed->value("sat-time");
+    start.tle = parsed->values("tle");
+    if (parsed->has("qth")) start.qth = parsed->value("qth");
     if (parsed->has("rigctld-allow")) {
         start.rigctldRules.allow = AddressList::parse(parsed->value("rigctld-allow"), error);
         if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);

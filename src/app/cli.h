@@ -84,6 +84,11 @@ struct ProgramOptions {
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
     std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off
     ClientRules rigctldRules;            // who may connect, who may only read
+    // Satellite work: the satellite clock's start (--sat-time), the Doppler thresholds.
+    std::optional<std::string> satTime;
+    std::vector<std::string> tle;    // element files (none: the element directory's)
+    std::optional<std::string> qth;  // the station (none: RIGPILOT_QTH)
+    std::optional<double> satThresholdSsb, satThresholdFm;
 };
 
 // The text of --tx-timeout or RIGPILOT_TX_TIMEOUT: whole seconds from 0 (no time-out) to

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/sky.h"
 #include "core/bands.h"
 #include "orbit/catalog.h"
 #include "orbit/orbit.h"
@@ -20,15 +21,6 @@ namespace {
 // Element sets older than this at the time asked for are used with a warning.
 constexpr double kStaleDays = 14.0;
 
-std::string elementDirectory() { return userDataHome() + "/rigpilot/elements"; }
-
-// The transponder table's places, the user's own copy first.
-std::vector<std::string> transponderFiles() {
-    std::vector<std::string> files{userConfigHome() + "/rigpilot/transponders.txt"};
-    for (const std::string& dir : installedDataDirectories()) files.push_back(dir + "/transponders.txt");
-    return files;
-}
-
 // A command's name, its synopsis and its error stream, for its messages.
 struct Invocation {
     const char* prog;
@@ -39,12 +31,6 @@ struct Invocation {
         std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, synopsis);
         return kExitUsage;
     }
-};
-
-struct Sky {
-    std::vector<orbit::ElementSet> sets;
-    orbit::TransponderTable table;
-    orbit::Station station;
 };
 
 // One CSV field: quoted where it holds a comma, a quote or a line end.
@@ -82,65 +68,10 @@ bool wholeNumber(const std::string& text, long long max, long long& out) {
     return out <= max;
 }
 
-// The station, the element sets and the transponder table, with every report on `err`;
-// an exit status where the command cannot go on.
+// The station, the element sets and the transponder table of a command's arguments.
 std::optional<int> loadSky(const Invocation& how, const Parsed& args, Sky& sky) {
-    const char* prog = how.prog;
-    std::FILE* err = how.err;
-
-    std::string qth = args.value("qth");
-    const char* from = "--qth";
-    if (!args.has("qth")) {
-        const char* env = std::getenv("RIGPILOT_QTH");
-        if (!env || !*env) {
-            return how.usage("no station: give --qth LOCATOR or --qth LAT,LON[,HEIGHT], or set RIGPILOT_QTH");
-        }
-        qth = env;
-        from = "RIGPILOT_QTH";
-    }
-    std::string error;
-    const auto station = orbit::parseStation(qth, error);
-    if (!station) return how.usage(std::string(from) + ": " + error);
-    sky.station = *station;
-
-    std::vector<std::string> files = args.values("tle");
-    if (files.empty()) {
-        const std::string dir = elementDirectory();
-        if (!listFiles(dir, {".tle", ".txt"}, files, error) || files.empty()) {
-            std::fprintf(err,
-                         "%s: no element sets: give --tle FILE, or put *.tle or *.txt element files in %s "
-                         "(rigpilot(1) tells where to get them)\n",
-                         prog, dir.c_str());
-            return kExitFailure;
-        }
-    }
-    for (const std::string& file : files) {
-        const auto text = readInput(prog, file, err);
-        if (!text) return kExitFailure;
-        orbit::ElementFile read = orbit::readElements(*text);
-        for (const orbit::ElementReport& r : read.reports) {
-            std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
-        }
-        for (orbit::ElementSet& s : read.sets) sky.sets.push_back(std::move(s));
-    }
-    if (sky.sets.empty()) {
-        std::fprintf(err, "%s: no usable element set in %s\n", prog, files.size() == 1 ? files[0].c_str() : "the files");
-        return kExitFailure;
-    }
-
-    for (const std::string& file : transponderFiles()) {
-        if (!isRegularFile(file)) continue;
-        const auto text = readInput(prog, file, err);
-        if (!text) break;
-        sky.table = orbit::readTransponders(*text);
-        for (const orbit::TransponderReport& r : sky.table.reports) {
-            std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
-        }
-        return std::nullopt;
-    }
-    std::fprintf(err, "%s: no transponder table (looked for %s and the installed one)\n", prog,
-                 transponderFiles()[0].c_str());
-    return std::nullopt;
+    const std::optional<std::string> qth = args.has("qth") ? std::optional<std::string>(args.value("qth")) : std::nullopt;
+    return loadSky(how.prog, qth, args.values("tle"), sky, how.err, [&](const std::string& what) { return how.usage(what); });
 }
 
 // --from, or now; nothing, said, where it is no time.

@@ -169,6 +169,16 @@ TransponderTable readTransponders(const std::string& text) {
                     break;
                 }
                 t.ctcssHz = std::strtod(tone.c_str(), nullptr);
+            } else if (d.rfind("offset", 0) == 0) {
+                const std::string hz = trim(item.substr(6));
+                char* end = nullptr;
+                const double v = std::strtod(hz.c_str(), &end);
+                if (hz.empty() || *end != '\0' || !(std::fabs(v) <= 100000)) {
+                    report("\"" + item + "\" is not a downlink offset in Hz (offset +20)");
+                    ok = false;
+                    break;
+                }
+                t.downlinkOffsetHz = v;
             } else if (d == "inverting") {
                 t.inverting = true;
                 sense = true;

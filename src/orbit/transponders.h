@@ -27,6 +27,8 @@ struct Transponder {
     double downlinkLowHz = 0, downlinkHighHz = 0;
     double ctcssHz = 0;     // 0: no tone
     bool inverting = false; // linear: the uplink's low end comes down at the downlink's high end
+    double downlinkOffsetHz = 0;  // "offset +20": the satellite's downlink is this much higher
+                                  // than the table says (a calibration)
     std::vector<std::string> modes;
     std::string source;
     size_t line = 0;        // in the file

@@ -45,6 +45,17 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool makeDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) break;
+    }
+    struct stat st{};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool listFiles(const std::string& dir, const std::vector<std::string>& suffixes, std::vector<std::string>& files,
                std::string& error) {
     DIR* d = ::opendir(dir.c_str());

@@ -16,6 +16,9 @@ std::string userConfigHome();
 std::vector<std::string> installedDataDirectories();
 
 bool isRegularFile(const std::string& path);
+// Makes `dir` and the directories above it that are missing (mode 0755); false when one cannot
+// be made.
+bool makeDirectories(const std::string& dir);
 // The regular files in `dir` whose names end in one of `suffixes`, sorted by name; false and
 // `error` set (the system's reason) when the directory cannot be read.
 bool listFiles(const std::string& dir, const std::vector<std::string>& suffixes, std::vector<std::string>& files,

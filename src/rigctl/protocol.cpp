@@ -322,6 +322,10 @@ bool putMode(Request& r, const std::string& modeKey, const std::string& passband
 // --- Sets of a VFO
 
 void setFrequencyOf(Request& r, const Target& t, const std::string& digits) {
+    if (r.radio.tracked(t.band)) {
+        r.status = kRejected;  // the satellite tracking sets this band
+        return;
+    }
     if (t.vfo != '0' && t.vfo != '1') {
         r.status = kRejected;  // a memory channel keeps its frequency
         return;
@@ -341,6 +345,10 @@ void setFrequencyOf(Request& r, const Target& t, const std::string& digits) {
 }
 
 void setModeOf(Request& r, const Target& t, char digit) {
+    if (r.radio.tracked(t.band)) {
+        r.status = kRejected;
+        return;
+    }
     if (t.vfo != '0' && t.vfo != '1' && !r.current(t)) {
         r.status = kRejected;
         return;
@@ -537,6 +545,11 @@ void setMem(Request& r) {
 
 void vfoOp(Request& r) {
     if (!r.needArgs(1)) return;
+    const bool tunes = sameWord(r.arg(0), "UP") || sameWord(r.arg(0), "DOWN") || sameWord(r.arg(0), "CPY");
+    if (tunes && r.radio.tracked(r.band())) {
+        r.status = kRejected;
+        return;
+    }
     if (sameWord(r.arg(0), "UP")) {
         r.send(wire::kTuneUp);
     } else if (sameWord(r.arg(0), "DOWN")) {

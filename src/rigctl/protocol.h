@@ -120,6 +120,11 @@ public:
     const std::string& duplex() const { return duplex_; }
     void setDuplex(const std::string& txName) { duplex_ = txName; }
 
+    // A band whose frequency and mode the program's own satellite tracking sets: a client's set
+    // of either is refused (kRejected) until tracking stops, so that the two never fight.
+    void setTracked(char band, bool on) { tracked_[band == kSubBand] = on; }
+    bool tracked(char band) const { return tracked_[band == kSubBand]; }
+
 private:
     struct Patch {
         char band;
@@ -163,6 +168,7 @@ private:
     bool meterOut_ = false, busyOut_ = false;
     Clock::time_point meterAsked_{}, busyAsked_{};
     std::string duplex_;
+    bool tracked_[2] = {false, false};
     char lock_ = '\0', mute_ = '\0', ctcss_ = '\0';
 };
 

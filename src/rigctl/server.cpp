@@ -118,6 +118,7 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
             guard_.clientPtt(c.id, command == wire::kTransmit, Clock::now());
         }
         sets_.add(command);
+        asked_ = true;
     }
     if (out.close) c.closing = true;
 }
@@ -159,6 +160,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     if (sets_.empty() && !radio_.questionsWaiting()) return;
     if (!radio_.known()) {  // the link went down under them
         sets_.take();
+        asked_ = false;
         radio_.takeQuestions(now);
         return;
     }
@@ -166,7 +168,11 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     // The questions first, so that their short answers come before the information reply.
     const std::string questions = radio_.takeQuestions(now);
     const std::string sets = sets_.take();
-    const std::string text = questions + sets + (sets.empty() ? "" : "IF;");
+    // The clients' sets ask for the information reply behind them; the program's own need not,
+    // as the radio reports every change of its own accord (auto-information), which comes back
+    // as long all the same.
+    const std::string text = questions + sets + (asked_ ? "IF;" : "");
+    asked_ = false;
     size_t answers = sets.empty() ? 0 : kInfoReplyChars;
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
@@ -217,6 +223,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     const auto unkey = guard_.observe(radio_.known(), info.size() > 28 && info[28] == '1', now);
     if (unkey != rigctl::TransmitGuard::Unkey::None) {
         sets_.add(wire::kReceive);
+        asked_ = true;
         unkeyed_ = unkey;
     }
     flushSets(send, now);

@@ -80,6 +80,22 @@ public:
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
 
+    // The program's own sets (the satellite tracking): they go out with the clients' sets,
+    // merged and paced the same way; without "IF;" behind them when no client's set goes along.
+    void submit(const std::vector<std::string>& commands) {
+        for (const std::string& c : commands) sets_.add(c);
+    }
+    // When the line is free for the next write.
+    std::chrono::steady_clock::time_point nextWriteAt() const { return nextWrite_; }
+    // The band the controls follow, as the writes to the radio have left it ('0' main, '1' sub).
+    char controlBand() const { return radio_.band(); }
+    // The bands the satellite tracking sets: the clients' frequency and mode sets there are
+    // refused until it stops.
+    void trackedBands(bool main, bool sub) {
+        radio_.setTracked(rigctl::kMainBand, main);
+        radio_.setTracked(rigctl::kSubBand, sub);
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
@@ -108,6 +124,7 @@ private:
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
+    bool asked_ = false;  // a client's set waits in sets_: "IF;" goes behind the write
     Clock::time_point nextWrite_{};
     ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;

@@ -6,6 +6,8 @@
 #include "logbook/logbook.h"
 #include "memfiles/memfiles.h"
 #include "platform/key_codes.h"
+#include "satellite/dialog.h"
+#include "satellite/service.h"
 #include "station/station.h"
 
 namespace rp {
@@ -13,6 +15,11 @@ namespace rp {
 namespace {
 
 constexpr int kKeyPause = 2000;  // counting steps after every key
+
+// Alt-P: the satellite page, where the program works satellites (nothing without them).
+void OpenSatellitePage(Program& p) {
+    if (auto* s = dynamic_cast<satellite::SatelliteService*>(p.platform.clients)) satellite::RunSatellitePage(p, *s);
+}
 
 // F10: transmit when receiving, receive when transmitting; before the first information reply
 // the key text itself goes out.
@@ -112,6 +119,7 @@ const KeyRow kKeyTable[] = {
     {scan(47), "VIEW LOGBOOK", nullptr, ViewEntryList, true, true},        // Alt-V
     {scan(30), "APPEND LOGBOOK", nullptr, AppendLogbook, true, true},      // Alt-A
     {scan(32), "DISPLAY LOGBOOK", nullptr, DisplayLogbook, true, true},    // Alt-D
+    {scan(25), "SATELLITES", nullptr, OpenSatellitePage, true, true},      // Alt-P
 };
 
 bool matches(const KeyMatch& m, const std::string& key, int scanCode) {

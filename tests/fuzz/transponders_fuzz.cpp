@@ -1,10 +1,12 @@
 // A transponder table of arbitrary contents: every entry read has a catalog number, a name, a
-// source and frequencies in order, and every other line is reported in order.
+// source and frequencies in order, and every other line is reported in order. A calibration
+// written into an entry's line is read back from it, and the other entries stay as they were.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_rig.h"
 #include "orbit/transponders.h"
+#include "satellite/calibration.h"
 
 using rp::fuzz::check;
 
@@ -27,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const double mid = e.downlinkFor(e.uplinkHz());
         check(!e.hasUplink() || (mid >= e.downlinkLowHz - 1000 && mid <= e.downlinkHighHz + 1000),
               "the passband's centre does not come down inside the downlink");
+    }
+    if (!t.entries.empty()) {
+        const rp::orbit::Transponder& e = t.entries[t.entries.size() / 2];
+        const auto changed = rp::satellite::WithDownlinkOffset(text, e.line, -70);
+        check(changed.has_value(), "an entry's line that takes no calibration");
+        const rp::orbit::TransponderTable again = rp::orbit::readTransponders(*changed);
+        check(again.entries.size() == t.entries.size(), "a calibration that loses or adds entries");
+        for (size_t i = 0; i < again.entries.size() && again.entries.size() == t.entries.size(); ++i) {
+            const bool that = t.entries[i].line == e.line;
+            check(again.entries[i].downlinkOffsetHz == (that ? -70 : t.entries[i].downlinkOffsetHz),
+                  "a calibration not read back where it was written");
+            check(again.entries[i].downlinkLowHz == t.entries[i].downlinkLowHz, "a calibration that moves a downlink");
+        }
     }
     return 0;
 }

@@ -18,7 +18,7 @@ TEST(Options, EveryOptionLandsInItsField) {
     ASSERT_TRUE(Parse({"--path-file", "p", "--link", "l", "--log", "g", "--raw-log", "r",
                        "--reply-log", "y", "--delay", "0", "--baud", "115200", "--slow", "--tune", "--tune-ms", "50",
                        "--meter", "--busy", "--noise", "300", "--noise-after-ms", "700", "--seed", "9", "--exit-on-hangup",
-                       "--hangup-after-ms", "1500"},
+                       "--hangup-after-ms", "1500", "--frequency-log", "f", "--control", "c"},
                       o, error))
         << error;
     EXPECT_EQ(o.pathFile, "p");
@@ -26,6 +26,8 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.log, "g");
     EXPECT_EQ(o.rawLog, "r");
     EXPECT_EQ(o.replyLog, "y");
+    EXPECT_EQ(o.frequencyLog, "f");
+    EXPECT_EQ(o.control, "c");
     EXPECT_EQ(o.delayMs, 0);
     EXPECT_EQ(o.baud, 115200);
     EXPECT_TRUE(o.slow && o.tune && o.meter && o.busy && o.exitOnHangup);

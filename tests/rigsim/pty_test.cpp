@@ -205,3 +205,51 @@ TEST_F(RigsimProcess, HangupAfterClosesTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frequency log has a line for each band at the start and one for every change after, with
+// both clocks; the control channel turns a band's dial, which the radio announces.
+TEST_F(RigsimProcess, FrequencyLogAndDialControl) {
+    timespec before{};
+    clock_gettime(CLOCK_REALTIME, &before);
+    Start({"--frequency-log", dir_ + "/frequencies", "--control", dir_ + "/control"});
+    OpenPort(path_);
+    Send("AI1;dc1;FA00435100000;dc0;");
+    ReadReplies(1);  // the change of the sub band, announced
+    {
+        std::ofstream control(dir_ + "/control");
+        control << "sub -250\nmain 145990000\nsub 99\nsouth 1\n" << std::flush;
+    }
+    // The two dials turned (the bad lines change nothing): one reply, as the newer one replaces
+    // the one still waiting for the line.
+    EXPECT_EQ(ReadReplies(1).substr(0, 13), "IF00145990000");
+    const std::string log = WaitForFile(dir_ + "/frequencies", [](const std::string& t) {
+        return std::count(t.begin(), t.end(), '\n') >= 5;
+    });
+    std::istringstream lines(log);
+    struct Line {
+        double mono, utc;
+        std::string band;
+        long long hz;
+    };
+    std::vector<Line> got;
+    for (Line l; lines >> l.mono >> l.utc >> l.band >> l.hz;) got.push_back(l);
+    const std::vector<std::pair<std::string, long long>> want = {
+        {"main", 144390000}, {"sub", 435000000}, {"sub", 435100000}, {"sub", 435099750}, {"main", 145990000}};
+    ASSERT_EQ(got.size(), want.size()) << log;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].band, want[i].first) << i;
+        EXPECT_EQ(got[i].hz, want[i].second) << i;
+        EXPECT_GE(got[i].utc, before.tv_sec) << i;
+        EXPECT_LT(got[i].utc, before.tv_sec + 60.0) << i;
+        if (i > 0) {
+            EXPECT_GE(got[i].mono, got[i - 1].mono) << i;
+        }
+    }
+    EXPECT_EQ(Stop(), 0);
+    struct stat st;
+    EXPECT_NE(lstat((dir_ + "/control").c_str(), &st), 0) << "the control FIFO goes with rigsim";
+}
+
+}  // namespace

@@ -591,6 +591,53 @@ TEST(RigctlSatellite, UplinkOnTheMainBandDownlinkOnTheSub) {
     EXPECT_EQ(radio.ask("F 435100000").commands, std::vector<std::string>{"FA00435100000;"});
 }
 
+// While the program tracks a satellite on a band, a client's frequency or mode set there is
+// refused with "the radio's present state refuses it", and reads answer as always; the other
+// band, and everything but frequency and mode, stay the client's.
+TEST(RigctlSatellite, SetsToATrackedBandAreRefusedUntilTrackingStops) {
+    struct Case {
+        const char* request;
+        bool mainTracked, subTracked;
+        const char* reply;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"F 145900000", true, false, "RPRT -9\n"},       // the band in control
+             {"F 145900000", false, true, "RPRT 0\n"},
+             {"M USB 0", true, false, "RPRT -9\n"},
+             {"I 145900000", true, false, "RPRT -9\n"},       // VFO B of the main band
+             {"X LSB 0", true, false, "RPRT -9\n"},
+             {"G UP", true, false, "RPRT -9\n"},
+             {"G CPY", true, false, "RPRT -9\n"},
+             {"\\set_vfo_opt 1", true, true, "RPRT 0\n"},
+             {"T 1", true, true, "RPRT 0\n"},                 // PTT is the operator's and the client's
+             {"C 885", true, true, "RPRT 0\n"},
+             {"f", true, true, "144390000\n"},
+             {"m", true, true, "FM\n12000\n"},
+         }) {
+        Radio radio;
+        radio.state.setTracked(kMainBand, c.mainTracked);
+        radio.state.setTracked(kSubBand, c.subTracked);
+        const Outcome out = radio.ask(c.request);
+        EXPECT_EQ(out.reply, c.reply) << c.request;
+        if (std::string(c.reply) == "RPRT -9\n") {
+            EXPECT_TRUE(out.commands.empty()) << c.request;
+        }
+    }
+    // The satellite split: the downlink set is refused while the sub band is tracked, the uplink
+    // while the main band is; once tracking stops both go through again.
+    Radio radio;
+    radio.ask("S 1 Main");
+    radio.state.setTracked(kSubBand, true);
+    EXPECT_EQ(radio.ask("F 435100000").reply, "RPRT -9\n");
+    EXPECT_EQ(radio.ask("M USB 0").reply, "RPRT -9\n");
+    EXPECT_EQ(radio.ask("I 145900000").reply, "RPRT 0\n");
+    radio.state.setTracked(kMainBand, true);
+    EXPECT_EQ(radio.ask("I 145900000").reply, "RPRT -9\n");
+    radio.state.setTracked(kMainBand, false);
+    radio.state.setTracked(kSubBand, false);
+    EXPECT_EQ(radio.ask("F 435100000").commands, (std::vector<std::string>{"dc1;", "FA00435100000;", "dc0;"}));
+}
+
 TEST(RigctlSetQueue, KeepsTheLatestOfEachKindWithoutChangingTheMeaning) {
     struct QueueCase {
         std::vector<std::string> added;

@@ -26,6 +26,10 @@ std::string Usage() {
            "  --log FILE             commands received, one a line, bytes escaped\n"
            "  --raw-log FILE         the bytes received, exactly\n"
            "  --reply-log FILE       replies sent, one a line, bytes escaped\n"
+           "  --frequency-log FILE   each band's frequency changes: monotonic and UTC\n"
+           "                         seconds, band, hertz\n"
+           "  --control FIFO         a named pipe made here; lines \"sub HZ\", \"main +HZ\"\n"
+           "                         turn that band's dial\n"
            "  --delay MS             reply delay (default 20)\n"
            "  --baud N               line speed, 11 bits a character (default 4800)\n"
            "  --slow                 replies late as the real radio's, some over a second\n"
@@ -45,6 +49,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     const std::map<std::string, std::string*> texts = {
         {"--path-file", &o.pathFile}, {"--link", &o.link},         {"--log", &o.log},
         {"--raw-log", &o.rawLog},     {"--reply-log", &o.replyLog},
+        {"--frequency-log", &o.frequencyLog}, {"--control", &o.control},
     };
     const std::map<std::string, bool*> switches = {
         {"--slow", &o.slow},   {"--tune", &o.tune},          {"--meter", &o.meter},

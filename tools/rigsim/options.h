@@ -12,6 +12,8 @@ struct Options {
     std::string log;        // --log: commands received, one a line, escaped
     std::string rawLog;     // --raw-log: the bytes received, exactly
     std::string replyLog;   // --reply-log: the replies sent, one a line, escaped
+    std::string frequencyLog;  // --frequency-log: each band's frequency changes, with times
+    std::string control;       // --control: a FIFO made here turns the dials ("sub 435001000")
     int delayMs = 20;       // --delay: the radio's reply delay
     long baud = 4800;       // --baud: the line's pace (11 bits a character)
     bool slow = false;      // --slow: the real radio's slow and uneven replies

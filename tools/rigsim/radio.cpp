@@ -201,6 +201,13 @@ std::vector<Reply> Radio::receive(std::string_view bytes) {
     return out;
 }
 
+bool Radio::dial(int band, std::uint64_t hz, std::vector<Reply>& out) {
+    if (!InBand(hz)) return false;
+    state_.bands[static_cast<std::size_t>(band)].active().hz = hz;
+    announce(out);
+    return true;
+}
+
 bool Radio::scanning() const { return state_.bands[kMain].scan || state_.bands[kSub].scan; }
 
 std::vector<Reply> Radio::tuneStep(bool dial) {

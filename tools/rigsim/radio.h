@@ -122,6 +122,10 @@ public:
     // follow; and, while not busy, one step of every band that scans. Returns the unsolicited
     // information reply that it causes, if any.
     std::vector<Reply> tuneStep(bool dial);
+    // The operator turns a band's dial to `hz` (the frequency in use; a memory channel's recalled
+    // frequency in memory mode). False, and nothing changes, outside the radio's bands; else the
+    // information reply that auto-information sends for it, if any.
+    bool dial(int band, std::uint64_t hz, std::vector<Reply>& out);
     // Whether either band scans.
     bool scanning() const;
     // Busy and S-meter readings change without a reply (the information reply carries neither).

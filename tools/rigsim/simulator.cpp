@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,7 +58,8 @@ Simulator::Simulator(const Options& options)
 
 Simulator::~Simulator() {
     if (linked_) ::unlink(options_.link.c_str());
-    for (int fd : {logFd_, rawLogFd_, replyLogFd_})
+    if (controlMade_) ::unlink(options_.control.c_str());
+    for (int fd : {logFd_, rawLogFd_, replyLogFd_, frequencyLogFd_, controlFd_, controlKeepFd_})
         if (fd >= 0) ::close(fd);
 }
 
@@ -65,7 +68,24 @@ bool Simulator::start(std::string& error) {
     logFd_ = OpenLog(options_.log, error);
     rawLogFd_ = OpenLog(options_.rawLog, error);
     replyLogFd_ = OpenLog(options_.replyLog, error);
+    frequencyLogFd_ = OpenLog(options_.frequencyLog, error);
     if (!error.empty()) return false;
+    if (!options_.control.empty()) {
+        struct stat st{};
+        if (::lstat(options_.control.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) ::unlink(options_.control.c_str());
+        if (::mkfifo(options_.control.c_str(), 0600) != 0) {
+            error = options_.control + ": " + std::strerror(errno);
+            return false;
+        }
+        controlMade_ = true;
+        controlFd_ = ::open(options_.control.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        controlKeepFd_ = ::open(options_.control.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (controlFd_ < 0 || controlKeepFd_ < 0) {
+            error = options_.control + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    logFrequencies();
     if (!options_.link.empty()) {
         if (!MakeLink(port_.slavePath(), options_.link, error)) return false;
         linked_ = true;
@@ -111,6 +131,7 @@ void Simulator::receive(Time now) {
             if (options_.hangupAfterMs >= 0) hangupAt_ = now + milliseconds(options_.hangupAfterMs);
         }
         queue(radio_.receive(bytes), now);
+        logFrequencies();
         if (tuning() && !nextTune_) nextTune_ = now + milliseconds(options_.tuneMs);
     }
 }
@@ -150,6 +171,7 @@ void Simulator::runMotion(Time now) {
     if (nextTune_ && now >= *nextTune_) {
         if (tuning()) {
             queue(radio_.tuneStep(options_.tune), now);
+            logFrequencies();
             *nextTune_ += milliseconds(options_.tuneMs);
             if (*nextTune_ < now) nextTune_ = now + milliseconds(options_.tuneMs);
         } else {
@@ -164,6 +186,45 @@ void Simulator::runMotion(Time now) {
     if (nextMeter_ && now >= *nextMeter_) {
         radio_.setMeter(motion_.nextMeter(radio_.state().meter, radio_.state().busy, options_.busy));
         nextMeter_ = now + kMeterPeriod;
+    }
+}
+
+void Simulator::logFrequencies() {
+    if (frequencyLogFd_ < 0) return;
+    timespec mono{}, utc{};
+    ::clock_gettime(CLOCK_MONOTONIC, &mono);
+    ::clock_gettime(CLOCK_REALTIME, &utc);
+    const auto seconds = [](const timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9; };
+    WriteAll(frequencyLogFd_, frequencies_.changes(radio_.state(), seconds(mono), seconds(utc)));
+}
+
+void Simulator::readControl(Time now) {
+    char buf[1024];
+    for (;;) {
+        const ssize_t n = ::read(controlFd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        controlLine_.append(buf, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = controlLine_.find('\n')) != std::string::npos) {
+            const std::string line = controlLine_.substr(0, end);
+            controlLine_.erase(0, end + 1);
+            const auto turn = ParseDialTurn(line);
+            std::vector<Reply> replies;
+            bool done = false;
+            if (turn) {
+                const Band& b = radio_.state().bands[static_cast<std::size_t>(turn->band)];
+                const std::int64_t hz = turn->relative ? static_cast<std::int64_t>(b.active().hz) + turn->hz : turn->hz;
+                done = hz > 0 && radio_.dial(turn->band, static_cast<std::uint64_t>(hz), replies);
+            }
+            if (!done) {
+                const std::string message = "rigsim: control: cannot take \"" + Escape(line) + "\"\n";
+                WriteAll(2, message);
+            }
+            queue(replies, now);
+            logFrequencies();
+        }
+        if (controlLine_.size() > 4096) controlLine_.clear();  // no line end in sight: not ours
     }
 }
 
@@ -214,7 +275,8 @@ void Simulator::run(volatile std::sig_atomic_t& stop) {
     sigemptyset(&waitMask);
     while (!stop && !finished_) {
         Time now = Clock::now();
-        pollfd fd{-1, 0, 0};
+        pollfd fds[2] = {{-1, 0, 0}, {controlFd_, POLLIN, 0}};
+        pollfd& fd = fds[0];
         if (connected_ && !unplugged_) fd = {port_.master(), static_cast<short>(POLLIN | (blocked_ ? POLLOUT : 0)), 0};
         std::optional<Time> deadline = nextDeadline(now);
         timespec ts{};
@@ -223,7 +285,7 @@ void Simulator::run(volatile std::sig_atomic_t& stop) {
             ts.tv_sec = static_cast<time_t>(ns / 1000000000);
             ts.tv_nsec = static_cast<long>(ns % 1000000000);
         }
-        int r = ppoll(&fd, 1, deadline ? &ts : nullptr, &waitMask);
+        int r = ppoll(fds, 2, deadline ? &ts : nullptr, &waitMask);
         if (r < 0 && errno != EINTR) break;
         now = Clock::now();
         if (r > 0 && fd.fd >= 0) {
@@ -233,6 +295,7 @@ void Simulator::run(volatile std::sig_atomic_t& stop) {
                 lostLine();
             if (fd.revents & POLLOUT) blocked_ = false;
         }
+        if (r > 0 && (fds[1].revents & POLLIN)) readControl(now);
         if (!connected_ && !unplugged_ && nextLineCheck_ && now >= *nextLineCheck_) {
             // Someone has opened the slave again once the master stops reporting a hang-up.
             pollfd check{port_.master(), POLLIN, 0};

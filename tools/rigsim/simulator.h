@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_log.h"
+#include "frequency_log.h"
 #include "line_pacer.h"
 #include "motion.h"
 #include "options.h"
@@ -34,6 +35,10 @@ private:
     void sendNoise(Time now);
     void queue(const std::vector<Reply>& replies, Time now);
     void runMotion(Time now);
+    // Writes the frequency changes since the last call to --frequency-log.
+    void logFrequencies();
+    // Reads the control channel's lines and turns the dials they name.
+    void readControl(Time now);
     void flushLogs(Time now, bool all);
     void lostLine();
     void unplug();
@@ -46,8 +51,13 @@ private:
     LinePacer pacer_;
     Motion motion_;
     CommandCutter received_, sent_;
-    int logFd_ = -1, rawLogFd_ = -1, replyLogFd_ = -1;
-    bool linked_ = false;
+    int logFd_ = -1, rawLogFd_ = -1, replyLogFd_ = -1, frequencyLogFd_ = -1;
+    FrequencyLog frequencies_;
+    // The control FIFO, and a write end of our own, so that it never reads as ended when a
+    // writer closes it.
+    int controlFd_ = -1, controlKeepFd_ = -1;
+    std::string controlLine_;
+    bool linked_ = false, controlMade_ = false;
 
     bool connected_ = true;     // nobody has hung up (a fresh pty counts as connected)
     bool everSpoke_ = false;    // the computer has sent something

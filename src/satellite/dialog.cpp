@@ -1,0 +1,70 @@
+// The satellite page as the operator works it: Alt-P opens it in the help area, its keys run
+// until Esc, and the help page comes back. Meanwhile the step boundary goes on: the radio's
+// replies are shown on the panel, the clients served, the tracker run.
+#include <cmath>
+
+#include "core/program.h"
+#include "display/display.h"
+#include "platform/console.h"
+#include "satellite/dialog.h"
+#include "satellite/service.h"
+
+namespace rp::satellite {
+
+namespace {
+
+// The page looks for keys this often, in counting steps (20 ms at 100 us a step); it waits in
+// the pause, where the radio's replies and the clients are served.
+constexpr int kKeyPollSteps = 200;
+constexpr int kPromptRow = 13;
+
+// F on the page: a downlink frequency typed on the prompt line, in the satellite's frame.
+void TypeDownlink(Program& p, SatelliteService& s) {
+    const PromptLineOwner owner(p);
+    p.con.beep();
+    p.clearPromptLine();
+    p.at(kPromptRow, 2, 15, 3, "DOWNLINK MHZ? ");
+    const std::string text = p.readLine(14);
+    p.clearPromptLine();
+    const auto hz = ParseTypedFrequency(text);
+    if (!hz || !s.tracker().tuneTo(*hz)) p.con.beep();
+}
+
+}  // namespace
+
+void RunSatellitePage(Program& p, SatelliteService& s) {
+    SatellitePage& page = s.page();
+    page.reset();
+    p.con.locate(14, 1);
+    p.con.color(0, 0);
+    p.con.print(kBlankLine);
+    double drawnFor = -1;
+    for (;;) {
+        const double now = s.satNow();
+        // Once a second, on the second: only the rows that changed are written.
+        if (std::floor(now) != drawnFor) {
+            drawnFor = std::floor(now);
+            page.draw(p.con, now);
+        }
+        p.serve();
+        const std::string key = p.con.inkey();
+        if (key.empty()) {
+            p.con.flush();
+            p.pause(kKeyPollSteps);
+            continue;
+        }
+        const PageAction action = page.key(key, s.satNow());
+        if (action == PageAction::Leave) break;
+        switch (action) {
+            case PageAction::Track: s.track(page.selected(), page.transponder()); break;
+            case PageAction::Stop: s.stop(); break;
+            case PageAction::TypeFrequency: TypeDownlink(p, s); break;
+            case PageAction::Calibrated: s.calibrated(); break;
+            default: break;
+        }
+        page.draw(p.con, s.satNow());
+    }
+    ShowHelpPage1(p);
+}
+
+}  // namespace rp::satellite

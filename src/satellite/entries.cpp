@@ -1,0 +1,100 @@
+#include "satellite/entries.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/bands.h"
+#include "orbit/catalog.h"
+#include "orbit/orbit.h"
+
+namespace rp::satellite {
+
+namespace {
+
+constexpr double kPassWindowS = 86400;  // the next pass is looked for a day ahead
+
+bool InTheRadiosBands(const orbit::Transponder& t) {
+    for (double hz : t.edges()) {
+        if (!InRadioBands(static_cast<std::uint64_t>(hz + 0.5))) return false;
+    }
+    return true;
+}
+
+bool Has(const std::vector<std::string>& modes, const char* mode) {
+    return std::any_of(modes.begin(), modes.end(), [&](const std::string& m) { return m == mode; });
+}
+
+}  // namespace
+
+Transponder FromTable(const orbit::Transponder& t) {
+    Transponder out;
+    if (t.kind == orbit::Transponder::Kind::Beacon) out.name = "BEACON";
+    out.downLowHz = t.downlinkLowHz;
+    out.downHighHz = t.downlinkHighHz;
+    out.upLowHz = t.hasUplink() ? t.uplinkLowHz : 0;
+    out.upHighHz = t.hasUplink() ? t.uplinkHighHz : 0;
+    out.inverting = t.inverting;
+    out.fm = t.kind == orbit::Transponder::Kind::Fm;
+    out.toneHz = t.ctcssHz;
+    out.downOffsetHz = t.downlinkOffsetHz;
+    // A beacon is heard in CW; a linear transponder in SSB unless the table knows only CW.
+    out.cw = t.kind == orbit::Transponder::Kind::Beacon ||
+             (t.kind == orbit::Transponder::Kind::Linear && Has(t.modes, "CW") && !Has(t.modes, "USB") &&
+              !Has(t.modes, "LSB"));
+    return out;
+}
+
+std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& sets,
+                                       const orbit::TransponderTable& table, const orbit::Station& station) {
+    std::vector<SatelliteEntry> out;
+    std::vector<long> seen;
+    for (const orbit::Transponder& t : table.entries) {
+        if (std::find(seen.begin(), seen.end(), t.catalogNumber) != seen.end()) continue;
+        seen.push_back(t.catalogNumber);
+        const orbit::ElementSet* set = orbit::findCatalog(sets, t.catalogNumber);
+        if (!set) continue;
+        SatelliteEntry e;
+        e.name = t.name;
+        bool any = false;
+        for (const orbit::Transponder* x : table.of(t.catalogNumber)) {
+            any = true;
+            if (InTheRadiosBands(*x)) {
+                e.transponders.push_back(FromTable(*x));
+                e.tableLines.push_back(x->line);
+            }
+        }
+        e.outsideBands = any && e.transponders.empty();
+        const auto observer = std::make_shared<orbit::Observer>(*set, station);
+        e.look = [observer](double utc) -> std::optional<SkyLook> {
+            const auto l = observer->look(utc);
+            if (!l) return std::nullopt;
+            return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
+        };
+        e.findPass = [observer](double from) {
+            PassSummary p;
+            if (!observer->ok()) {
+                p.kind = PassSummary::Failed;
+                return p;
+            }
+            const orbit::PassSearch s = orbit::nextPass(*observer, from, from + kPassWindowS);
+            switch (s.status) {
+                case orbit::PassStatus::Found:
+                    p.kind = PassSummary::Found;
+                    p.aos = s.pass.aos;
+                    p.tca = s.pass.tca;
+                    p.los = s.pass.los;
+                    p.maxElevationDeg = s.pass.maxElevationDeg;
+                    break;
+                case orbit::PassStatus::None: p.kind = PassSummary::NoneSoon; break;
+                case orbit::PassStatus::NeverRises: p.kind = PassSummary::NeverRises; break;
+                case orbit::PassStatus::AlwaysUp: p.kind = PassSummary::AlwaysUp; break;
+                case orbit::PassStatus::Failed: p.kind = PassSummary::Failed; break;
+            }
+            return p;
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace rp::satellite

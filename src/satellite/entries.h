@@ -1,0 +1,23 @@
+// The satellite page's list from the orbit part: the satellites of the transponder table that
+// have element sets, each with its transponders in the radio's bands, its look from the station
+// and its next pass.
+#pragma once
+
+#include <vector>
+
+#include "orbit/elements.h"
+#include "orbit/station.h"
+#include "orbit/transponders.h"
+#include "satellite/page.h"
+
+namespace rp::satellite {
+
+// One entry a catalog number of the table, in the table's order, for which an element set is
+// there (the newest, where several are).
+std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& sets,
+                                       const orbit::TransponderTable& table, const orbit::Station& station);
+
+// A transponder of the table as the tracker works it.
+Transponder FromTable(const orbit::Transponder& t);
+
+}  // namespace rp::satellite

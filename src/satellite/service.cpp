@@ -1,0 +1,236 @@
+#include "satellite/service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "core/program.h"
+#include "core/tones.h"
+#include "orbit/utc.h"
+
+namespace rp::satellite {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// One character on the 4800-baud line, 11 bits.
+constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
+// A frequency set, with the band switched there and back, and the information request behind
+// it: the time from the write to the radio having taken it.
+constexpr double kSetLandsS = 25 * 11.0 / 4800;
+constexpr size_t kInfoReplyChars = 38;
+
+double RealNow() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+std::string Frequency11(long long hz) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%011lld", hz);
+    return buf;
+}
+
+// The radio's tone number nearest `hz`, 0 when none is within 0.1 Hz.
+int ToneNumber(double hz) {
+    const auto& tones = ToneFrequencies();
+    for (size_t n = 1; n < tones.size(); ++n) {
+        if (std::fabs(tones[n] - hz) < 0.1) return static_cast<int>(n);
+    }
+    return 0;
+}
+
+std::string Clock(double utc) { return orbit::formatUtc(utc).substr(11, 8) + "Z"; }
+
+}  // namespace
+
+std::string LocalTime(double unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+SatelliteService::SatelliteService(RigctldServer* server, SatelliteClock clock, std::vector<SatelliteEntry> satellites,
+                                   Settings settings)
+    : server_(server),
+      clock_(clock),
+      satellites_(std::move(satellites)),
+      tracker_(nullptr, settings),
+      page_(satellites_, tracker_, LocalTime) {}
+
+double SatelliteService::satNow() const { return clock_.now(RealNow()); }
+
+void SatelliteService::watch(std::vector<int>& fds) const {
+    if (server_) server_->watch(fds);
+}
+
+int SatelliteService::msUntilDue() const {
+    int due = server_ ? server_->msUntilDue() : -1;
+    if (tracker_.chosen()) {
+        const double in = std::max(0.0, tracker_.nextTickAt() - satNow());
+        const int ms = static_cast<int>(std::ceil(in * 1000));
+        due = due < 0 ? ms : std::min(due, ms);
+    }
+    if (staged_.any()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFreeAt() - Steady::now()).count();
+        const int ms = static_cast<int>(std::max<long long>(0, wait));
+        due = due < 0 ? ms : std::min(due, ms);
+    }
+    return due;
+}
+
+void SatelliteService::keysWrote(const std::string& text) {
+    for (size_t at = text.find("dc"); at != std::string::npos; at = text.find("dc", at + 1)) {
+        if (at + 3 < text.size() && (text[at + 2] == '0' || text[at + 2] == '1') && text[at + 3] == ';') {
+            band_ = text[at + 2];
+        }
+    }
+    if (server_) server_->keysWrote(text);
+}
+
+void SatelliteService::keyboardPtt(bool transmit) {
+    if (server_) server_->keyboardPtt(transmit);
+}
+
+char SatelliteService::controlBand() const { return server_ ? server_->controlBand() : band_; }
+
+Steady::time_point SatelliteService::lineFreeAt() const { return server_ ? server_->nextWriteAt() : nextWrite_; }
+
+void SatelliteService::track(int satellite, int transponder) {
+    SatelliteEntry& s = satellites_[static_cast<size_t>(satellite)];
+    tracked_ = satellite;
+    trackedTransponder_ = transponder;
+    tracker_.choose(s.transponders[static_cast<size_t>(transponder)], s.look);
+    page_.setChosen(satellite);
+    page_.setMessage(s.name + " CHOSEN");
+    staged_ = {};
+}
+
+void SatelliteService::stop() {
+    tracker_.release();
+    tracked_ = -1;
+    page_.setChosen(-1);
+    page_.setMessage("TRACKING STOPPED");
+    staged_ = {};
+}
+
+void SatelliteService::calibrated() {
+    if (tracked_ < 0 || !tracker_.transponder()) return;
+    SatelliteEntry& s = satellites_[static_cast<size_t>(tracked_)];
+    s.transponders[static_cast<size_t>(trackedTransponder_)].downOffsetHz = tracker_.transponder()->downOffsetHz;
+    const double hz = tracker_.transponder()->downOffsetHz;
+    char text[48];
+    std::snprintf(text, sizeof text, "CALIBRATION %+.0f HZ", hz);
+    page_.setMessage(std::string(text) + (!onCalibrated || onCalibrated(s, trackedTransponder_, hz) ? " KEPT" : " NOT KEPT"));
+}
+
+std::vector<std::string> SatelliteService::Commands(const Actions& a, const Transponder& t, char control,
+                                                    const char vfo[2]) {
+    std::vector<std::string> out;
+    for (int b : {kUplinkBand, kDownlinkBand}) {
+        const char band = b == kUplinkBand ? '0' : '1';
+        const bool used = b == kDownlinkBand || t.hasUplink();
+        std::vector<std::string> body;
+        const bool setUp = a.setUp && used;
+        if (setUp) {
+            body.push_back("fn0;");  // VFO A, as the set-up leaves it
+            if (b == kUplinkBand) body.push_back("sp0;");
+        }
+        if (a.hz[b]) body.push_back((!setUp && vfo[b] == '1' ? "FB" : "FA") + Frequency11(*a.hz[b]) + ";");
+        if (setUp) {
+            body.push_back(std::string("md") + static_cast<char>(b == kUplinkBand ? UplinkMode(t) : DownlinkMode(t)) + ";");
+            if (b == kUplinkBand) {
+                const int tone = t.fm ? ToneNumber(t.toneHz) : 0;
+                if (tone > 0) {
+                    char text[16];
+                    std::snprintf(text, sizeof text, "tn%02d;", tone);
+                    body.push_back(text);
+                }
+                body.push_back(tone > 0 ? "to1;" : "to0;");
+            }
+        }
+        if (body.empty()) continue;
+        if (band != control) out.push_back(std::string("dc") + band + ";");
+        out.insert(out.end(), body.begin(), body.end());
+        if (band != control) out.push_back(std::string("dc") + control + ";");
+    }
+    return out;
+}
+
+void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
+    if (tracked_ < 0) return;
+    const std::string& name = satellites_[static_cast<size_t>(tracked_)].name;
+    const double now = satNow();
+    for (Event e : events) {
+        std::string text;
+        switch (e) {
+            case Event::SetUp: text = name + ": RADIO SET UP FOR THE PASS"; break;
+            case Event::Aos: text = "AOS " + name + " " + Clock(now); break;
+            case Event::Los: text = "LOS " + name + " " + Clock(now) + ": TRACKING STOPPED"; break;
+            case Event::DialMoved: text = name + ": DIAL FOLLOWED"; break;
+            case Event::Lost: text = name + ": ORBIT LOST, TRACKING STOPPED"; break;
+        }
+        page_.setMessage(text);
+        // The prompt line tells of rising and setting; the page of everything.
+        if (e == Event::Aos || e == Event::Los || e == Event::Lost) {
+            p.st.notice = text;
+            p.st.noticeBeeped = false;
+        }
+    }
+}
+
+void SatelliteService::serve(Program& p) {
+    ProgramState& st = p.st;
+    const bool linkUp = st.eventArmed && p.link.isOpen() && st.status.lastInfoReply.size() >= 37;
+    const double now = satNow();
+    // The radio's word on the band the controls follow.
+    if (st.tally.info != infoSeen_) {
+        infoSeen_ = st.tally.info;
+        const std::string& info = st.status.lastInfoReply;
+        const char band = controlBand();
+        if (info.size() >= 37 && info.compare(0, 2, "IF") == 0) {
+            const char function = info[30];
+            function_[band == '1'] = function;
+            const std::string digits = info.substr(2, 11);
+            if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos)
+                tracker_.reported(band == '1' ? kDownlinkBand : kUplinkBand, std::stoll(digits), now);
+        }
+    }
+    if (tracker_.chosen() && linkUp && now >= tracker_.nextTickAt()) {
+        const Steady::time_point steady = Steady::now();
+        const double wait = std::max(0.0, std::chrono::duration<double>(lineFreeAt() - steady).count());
+        Actions a = tracker_.tick(now, now + wait + kSetLandsS);
+        announce(p, a.events);
+        staged_.setUp = staged_.setUp || a.setUp;
+        for (int b = 0; b < 2; ++b) {
+            if (a.hz[b]) staged_.hz[b] = a.hz[b];
+        }
+    }
+    if (!tracker_.tracking()) staged_ = {};  // after LOS nothing more goes out
+    if (staged_.any() && linkUp && Steady::now() >= lineFreeAt()) {
+        const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
+        staged_ = {};
+        if (server_) {
+            server_->submit(commands);
+        } else {
+            // No information request behind: the radio reports the change of its own accord.
+            std::string text;
+            for (const std::string& c : commands) text += c;
+            p.link.write(text);
+            nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+        }
+    }
+    if (!linkUp) staged_ = {};
+    if (server_) {
+        server_->trackedBands(tracker_.tracks(kUplinkBand), tracker_.tracks(kDownlinkBand));
+        server_->serve(p);
+    }
+}
+
+}  // namespace rp::satellite

@@ -1,0 +1,76 @@
+// Satellite work at the program's step boundary: the tracker is run on the satellite clock,
+// what it asks of the radio goes out through the rigctld server's merged, paced writer (or one
+// of its own when no server runs), the radio's reports are fed back to it, and AOS and LOS
+// become the prompt line's notice. The rigctld server, when there is one, is served from here
+// too, so the program has one service at its step boundary.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/client_service.h"
+#include "rigctl/server.h"
+#include "satellite/page.h"
+#include "satellite/sat_clock.h"
+#include "satellite/tracker.h"
+
+namespace rp::satellite {
+
+class SatelliteService : public ClientService {
+public:
+    // `server` may be null (no --rigctld); it outlives this service.
+    SatelliteService(RigctldServer* server, SatelliteClock clock, std::vector<SatelliteEntry> satellites,
+                     Settings settings = {});
+
+    void watch(std::vector<int>& fds) const override;
+    int msUntilDue() const override;
+    void serve(Program& p) override;
+    void keysWrote(const std::string& text) override;
+    void keyboardPtt(bool transmit) override;
+
+    // The satellite clock now.
+    double satNow() const;
+    const SatelliteClock& clock() const { return clock_; }
+    std::vector<SatelliteEntry>& satellites() { return satellites_; }
+    Tracker& tracker() { return tracker_; }
+    SatellitePage& page() { return page_; }
+
+    // The page's choices: track transponder `transponder` of satellite `satellite`; stop.
+    void track(int satellite, int transponder);
+    void stop();
+    // Called when the calibration of the transponder tracked has changed, to keep it; false when
+    // it could not be kept.
+    std::function<bool(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
+    void calibrated();
+
+    // What the tracker asks of the radio as command texts, for the band the controls follow
+    // (`control`: '0' main, '1' sub): a set of the other band is wrapped in "dc1;" ... "dc0;".
+    // `vfo[b]`: the function in use on each band ('1' VFO B, else VFO A).
+    static std::vector<std::string> Commands(const Actions& a, const Transponder& t, char control,
+                                             const char vfo[2]);
+
+private:
+    void announce(Program& p, const std::vector<Event>& events);
+    char controlBand() const;
+    std::chrono::steady_clock::time_point lineFreeAt() const;
+
+    RigctldServer* server_;
+    SatelliteClock clock_;
+    std::vector<SatelliteEntry> satellites_;
+    Tracker tracker_;
+    SatellitePage page_;
+    int tracked_ = -1, trackedTransponder_ = 0;
+    uint64_t infoSeen_ = 0;        // information replies taken in
+    char band_ = '0';              // the band the controls follow, when no server keeps it
+    char function_[2] = {'0', '0'};
+    Actions staged_;               // asked for and not yet written: the newest values only
+    std::chrono::steady_clock::time_point nextWrite_{};  // the own writer's pace
+};
+
+// The local time of a moment as the computer's clock shows it: "MM-DD HH:MM:SS".
+std::string LocalTime(double unixSeconds);
+
+}  // namespace rp::satellite

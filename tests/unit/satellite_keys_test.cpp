@@ -1,0 +1,97 @@
+// The satellite page in the running program, on the virtual console and the fake link: Alt-P,
+// a satellite chosen with Enter, the radio set up through the step boundary, Esc back to the
+// help page, and the keys as before.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "fixture.h"
+#include "satellite/service.h"
+
+namespace rp::test {
+namespace {
+
+using namespace rp::satellite;
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+// A satellite up now: closest approach 100 s from the test's start.
+std::vector<SatelliteEntry> Sky(double tca) {
+    SatelliteEntry e;
+    e.name = "TESTSAT";
+    Transponder t;
+    t.downLowHz = 435'800'000;
+    t.downHighHz = 435'900'000;
+    t.upLowHz = 145'900'000;
+    t.upHighHz = 146'000'000;
+    t.inverting = true;
+    e.transponders = {t};
+    e.look = [tca](double u) -> std::optional<SkyLook> {
+        const double x = u - tca;
+        SkyLook l;
+        l.rangeKm = std::sqrt(250000 + 49 * x * x);
+        l.rangeRateKmS = 49 * x / l.rangeKm;
+        l.elevationDeg = 60 - std::fabs(x) / 10;
+        return l;
+    };
+    e.findPass = [tca](double) {
+        PassSummary p;
+        p.kind = PassSummary::Found;
+        p.aos = tca - 600;
+        p.tca = tca;
+        p.los = tca + 600;
+        p.maxElevationDeg = 60;
+        return p;
+    };
+    return {e};
+}
+
+class SatelliteKeys : public ProgramTest {
+protected:
+    SatelliteKeys() : service(nullptr, SatelliteClock(), Sky(Now() + 100)) { platform.clients = &service; }
+    SatelliteService service;
+    bool tracking = false;
+};
+
+TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
+    startOnCom1();
+    feedInfo(Info{});
+    con.type(keys::alt('p'));
+    con.then([&] {
+        EXPECT_EQ(con.text(15, 1, 11), " SATELLITES");
+        EXPECT_EQ(con.text(16, 1, 11), ">  TESTSAT ");
+    });
+    con.type(keys::kEnter);
+    con.gap();
+    con.gap();
+    con.then([&] { EXPECT_EQ(con.text(16, 1, 11), ">* TESTSAT "); });
+    con.type(keys::kEscape);
+    con.type("w");  // back at the dispatcher: W sends nothing at all
+    // Tracking wakes the program while it waits; the script ends once it stops.
+    con.then([&] {
+        tracking = service.tracker().tracking();
+        service.stop();
+    });
+    ASSERT_EQ(resume(), "script");
+    const std::string sent = link.written();
+    // The set-up of both bands, the sub band's with the controls moved there and back.
+    EXPECT_NE(sent.find("fn0;sp0;FA00145"), std::string::npos) << sent;
+    EXPECT_NE(sent.find(";md1;to0;dc1;fn0;FA00435"), std::string::npos) << sent;
+    EXPECT_NE(sent.find(";md2;dc0;"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("tx;"), std::string::npos);
+    // Esc left the page, not the program: page 1 of the help is back.
+    EXPECT_EQ(con.text(15, 2, 16), "F1:  FREQ SOURCE");
+    EXPECT_TRUE(tracking);
+}
+
+TEST_F(SatelliteKeys, WithoutSatelliteWorkAltPSendsOnlyTheInformationRequest) {
+    platform.clients = nullptr;
+    startOnCom1();
+    con.type(keys::alt('p'));
+    ASSERT_EQ(resume(), "script");
+    EXPECT_EQ(link.written(), "IF;");
+}
+
+}  // namespace
+}  // namespace rp::test
