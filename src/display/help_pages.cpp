@@ -35,7 +35,6 @@ const HelpEntry kPage2[] = {
     {19, 55, "ALT-T KEY: DATE & TIME"},
     {20, 55, "ALT-V KEY: VIEW LOGBOOK"},
     {21, 55, "  PAGE UP: FIRST MENU"},
-    {22, 55, "ALT-P KEY: SATELLITES"},
 };
 
 // Rows 15-24 blank: each 80-character row runs on to the next without a line end.

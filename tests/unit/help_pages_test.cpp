@@ -43,7 +43,6 @@ const std::vector<Entry> kPage2 = {
     {16, 55, "ALT-D KEY: DISPLAY LOGBOOK"}, {17, 55, "ALT-E KEY: LOGBOOK ENTRY"},
     {18, 55, "ALT-S KEY: SHELL TO DOS"},    {19, 55, "ALT-T KEY: DATE & TIME"},
     {20, 55, "ALT-V KEY: VIEW LOGBOOK"},    {21, 55, "  PAGE UP: FIRST MENU"},
-    {22, 55, "ALT-P KEY: SATELLITES"},
 };
 
 void expectPage(const VirtualConsole& con, const Page& page) {
