@@ -168,7 +168,11 @@ private:
 
 // What one client has chosen for its connection.
 struct ClientOptions {
-    bool vfoFirst = false;  // "\set_vfo_opt 1": every command that takes a VFO names it first
+    // What "\chk_vfo" answers: 1 (the VFO form, as "rigctld -o") unless the client said
+    // "\set_vfo_opt 0". Hamlib's client then names the VFO in every request ("f VFOB"), so a
+    // read of the transmit VFO cannot be taken for one of the VFO in use. Requests are read in
+    // either form on every connection: a VFO name before the arguments names the VFO.
+    bool vfoFirst = true;
     bool readOnly = false;  // sets are refused
 };
 
@@ -177,11 +181,16 @@ struct Outcome {
     std::string reply;                  // text for the client (empty for an empty line)
     std::vector<std::string> commands;  // radio commands, in order, without the "IF;"
     bool close = false;                 // "q" or "Q": the client is done
-    Reading wait = Reading::None;       // the line waits for this reading; nothing was answered
+    Reading wait = Reading::None;       // a request waits for this reading: the requests before it
+                                        // are answered, it and the rest are in `unanswered`
+    std::string unanswered;
 };
 
-// Answers one request line (without its line end). `timedOut`: the reading the line waits for
-// did not come, and it is answered with kTimeout.
+// Answers one request line (without its line end), read as Hamlib's daemon reads it: request
+// after request ("f m v", "+f +m +v", ";f;m;v", "F 145500000 f"), each with the arguments it
+// takes and answered in the form its own prefix selects; an unknown one-character request is
+// answered RPRT -11 and the next character read as a request. `timedOut`: the reading the first
+// request waits for did not come, and it is answered with kTimeout.
 Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client,
                Clock::time_point now = Clock::now(), bool timedOut = false);
 Outcome Answer(std::string_view line, RadioState& radio);

@@ -68,7 +68,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"t", "0\n", {}},
         {"s", "0\nVFOA\n", {}},  // split off: the VFO in use transmits
         {"e", "0\n", {}},
-        {"\\chk_vfo", "0\n", {}},
+        {"\\chk_vfo", "1\n", {}},  // the VFO form, unless the client turns it off
         {"\\get_powerstat", "1\n", {}},
         {"F 145000000", "RPRT 0\n", {"FA00145000000;"}},
         {"F  145000000", "RPRT 0\n", {"FA00145000000;"}},  // "F %10.0f" of a tracker
@@ -108,8 +108,8 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"G CPY", "RPRT 0\n", {"FB00144390000;", "fn1;", "md4;", "fn0;"}},  // the = key, and back
         {"G BAND_UP", "RPRT -11\n", {}},
         {"l STRENGTH", "", {}},  // no S-meter reply yet: the radio is asked
-        {"l RFPOWER", "RPRT -11\n", {}},
-        {"L RFPOWER 0.5", "RPRT -11\n", {}},
+        {"l RFPOWER", "RPRT -1\n", {}},  // no power reading over the line: Hamlib's error
+        {"L RFPOWER 0.5", "RPRT -1\n", {}},
         {"J 30", "RPRT 0\n", {"rc;", "ru;", "ru;", "ru;"}},
         {"J -20", "RPRT 0\n", {"rc;", "rd;", "rd;"}},
         {"J 0", "RPRT 0\n", {"rc;"}},
@@ -146,9 +146,9 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"\\get_dcd", "", {}},  // asked of the radio
         {"\\set_vfo_opt 1", "RPRT 0\n", {}},
         {"\\set_powerstat 0", "RPRT -11\n", {}},
-        {"zyx", "RPRT -11\n", {}},
-        {std::string("\x01\xff\x80", 3), "RPRT -11\n", {}},
-        {"\xf0", "0\n", {}},  // chk_vfo by its byte
+        {"zyx", "RPRT -11\nRPRT -11\n", {}},  // get_xit, and get_ant of "x"
+        {std::string("\x01\xff\x80", 3), "RPRT -11\nRPRT -11\nRPRT -11\n", {}},  // each byte a request
+        {"\xf0", "1\n", {}},  // chk_vfo by its byte
         {"\x88", "1\n", {}},  // get_powerstat by its byte
         {"", "", {}},
         {"   ", "", {}},
@@ -265,7 +265,7 @@ TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
     // What Hamlib's client asks when it opens is answered all the same, so that it can open
     // while the radio is still being looked for.
     RadioState never;
-    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "0\n");
+    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "1\n");
     EXPECT_EQ(Answer("\\dump_state", never).reply, DumpState());
 }
 
@@ -278,7 +278,7 @@ TEST(RigctlProtocol, ExtendedResponses) {
         {",s", "get_split_vfo:,Split: 0,TX VFO: VFOA,RPRT 0\n", {}},
         {"+M USB 2400", "set_mode: USB 2400\nRPRT 0\n", {"md2;"}},
         {";F abc", "set_freq: abc;RPRT -1\n", {}},
-        {"+l RFPOWER", "get_level: RFPOWER\nRPRT -11\n", {}},
+        {"+l RFPOWER", "get_level: RFPOWER\nRPRT -1\n", {}},
         {"+j", "get_rit:\nRIT: 0\nRPRT 0\n", {}},
         {"+J 10", "set_rit: 10\nRPRT 0\n", {"rc;", "ru;"}},
     };
@@ -322,7 +322,7 @@ TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
     Session other;
     Outcome junk;
     EXPECT_TRUE(other.feed(std::string("\0\x01\xfe\nF\x80\n\n", 7), radio.state, junk));
-    EXPECT_EQ(junk.reply, "RPRT -11\nRPRT -1\n");
+    EXPECT_EQ(junk.reply, "RPRT -11\nRPRT -11\nRPRT -11\nRPRT -1\n");
     EXPECT_TRUE(junk.commands.empty());
 }
 
@@ -500,14 +500,15 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         {"s VFOA", "0\nVFOA\n", {}},
         {"I VFOA 435100000", "RPRT 0\n", {"FB00435100000;"}},
         {"i VFOA", "432100000\n", {}},
-        {"l VFOA RFPOWER", "RPRT -11\n", {}},
+        {"l VFOA RFPOWER", "RPRT -1\n", {}},
         {"u VFOA LOCK", "0\n", {}},
         {"j VFOA", "0\n", {}},
         {"G VFOA UP", "RPRT 0\n", {"up;"}},
         {"e VFOA", "0\n", {}},
-        {"f", "RPRT -1\n", {}},  // no VFO
         {"f VFOC", "RPRT -1\n", {}},
-        {"F 145900000", "RPRT -1\n", {}},
+        // Without a VFO name the VFO in use is meant, as in the plain form.
+        {"f", "144390000\n", {}},
+        {"F 145900000", "RPRT 0\n", {"FA00145900000;"}},
         // Requests that take no VFO stay as they are.
         {"v", "VFOA\n", {}},
         {"V VFOB", "RPRT 0\n", {"fn1;"}},
@@ -524,9 +525,11 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         Outcome o = radio.ask(c.request);
         EXPECT_EQ(o.reply, c.reply) << c.request;
         EXPECT_EQ(o.commands, c.commands) << c.request;
-        // Another client keeps the plain form.
+        // Another client that turns the VFO form off turns it off for itself only.
         ClientOptions plain;
+        EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, plain).reply, "RPRT 0\n");
         EXPECT_EQ(Answer("\\chk_vfo", radio.state, plain).reply, "0\n");
+        EXPECT_EQ(radio.ask("\\chk_vfo").reply, "1\n");
     }
     Radio radio;
     radio.ask("\\set_vfo_opt 1");
