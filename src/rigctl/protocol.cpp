@@ -313,10 +313,23 @@ char modeOf(const Request& r, const Target& t) {
     return r.radio.vfoMode(t.band, t.vfo);
 }
 
+// Nothing known yet of VFO `t`: one of the band in control is asked of the radio, and the
+// request waits for its reply (or times out); the other band's stays unknown.
+void unknownVfo(Request& r, const Target& t) {
+    if (t.band != r.band() || (t.vfo != '0' && t.vfo != '1')) {
+        r.status = kNotAvailable;
+    } else if (r.timedOut) {
+        r.status = kTimeout;
+    } else {
+        r.out.wait = Reading::Vfo;
+        r.radio.askVfo(t.vfo, r.now);
+    }
+}
+
 bool putFrequency(Request& r, const std::string& key, const Target& t) {
     const std::string digits = frequencyOf(r, t);
     if (digits.empty()) {
-        r.status = kNotAvailable;
+        unknownVfo(r, t);
         return false;
     }
     r.value(key, number(digits));
@@ -324,9 +337,14 @@ bool putFrequency(Request& r, const std::string& key, const Target& t) {
 }
 
 bool putMode(Request& r, const std::string& modeKey, const std::string& passbandKey, const Target& t) {
-    const ModeName* m = modeByDigit(modeOf(r, t));
+    const char digit = modeOf(r, t);
+    const ModeName* m = modeByDigit(digit);
     if (!m) {
-        r.status = kNotAvailable;
+        if (digit == '\0') {
+            unknownVfo(r, t);
+        } else {
+            r.status = kNotAvailable;
+        }
         return false;
     }
     r.value(modeKey, m->token);
@@ -782,7 +800,7 @@ void getRigInfo(Request& r) {
     text += "Rig=TS-790\nApp=rigpilot\nVersion=1.0.0\nModel=2007\n";
     char crc[16];
     std::snprintf(crc, sizeof crc, "0x%08x", static_cast<unsigned>(crc32(text)));
-    r.value("", text + "CRC=" + crc + "\n");
+    r.value("", text + "CRC=" + crc + "\n\n");  // an empty line ends it, as Hamlib's daemon ends it
 }
 
 void chkVfo(Request& r) { r.value("ChkVFO", r.client.vfoFirst ? "1" : "0"); }

@@ -46,7 +46,9 @@ struct RadioView {
 };
 
 // A reading the radio gives only when it is asked.
-enum class Reading { None, Meter, Busy };
+// Vfo: the information reply of a VFO not in use on the band the controls follow, asked for by
+// switching to it and back in one write ("fn1;IF;fn0;IF;") when nothing is known of it yet.
+enum class Reading { None, Meter, Busy, Vfo };
 
 // A reading younger than this answers at once; an older one is asked for again. A quarter of a
 // second is shorter than any client's poll, and longer than the question takes on the line
@@ -96,7 +98,9 @@ public:
     void want(Reading r, Clock::time_point now);
     // The questions to write now ("sm;", "by;"); they count as out from now on.
     std::string takeQuestions(Clock::time_point now);
-    bool questionsWaiting() const { return wantMeter_ || wantBusy_; }
+    bool questionsWaiting() const { return wantMeter_ || wantBusy_ || wantVfo_; }
+    // A request needs VFO `vfo` ('0' or '1') of the band in control, and nothing is known of it.
+    void askVfo(char vfo, Clock::time_point now);
 
     // What a set accepted now will change, once the radio has taken it: a patch of the
     // information reply of a band, and what is known of its VFOs.
@@ -164,6 +168,11 @@ private:
     Clock::time_point meterAsked_{}, busyAsked_{};
     std::string duplex_;
     char lock_ = '\0', mute_ = '\0', ctcss_ = '\0';
+    bool wantVfo_ = false, vfoOut_ = false;
+    char askedVfo_ = '\0', askedBand_ = kMainBand;
+    Clock::time_point vfoAsked_{};
+    uint64_t vfoReplies_ = 0;
+    std::string answeredQuestion_;  // the reply that answered it, not the radio's state
 };
 
 // What one client has chosen for its connection.

@@ -227,10 +227,36 @@ TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
     EXPECT_EQ(radio.ask("i").reply, "435500000\n");
     radio.ask("I 436000000");
     EXPECT_EQ(radio.ask("i").reply, "436000000\n");
-    // Split on with VFO B unknown: nothing to answer from.
-    Radio fresh;
-    fresh.info = infoReply("00144390000", '4', '0', '1');
-    EXPECT_EQ(fresh.ask("i").reply, "RPRT -11\n");
+    // Split on with VFO B unknown: the radio is asked, switching there and back in one write,
+    // and its reply of VFO B answers; the radio's state stays VFO A's.
+    const std::pair<const char*, const char*> asked[] = {
+        {"i", "432100000\n"}, {"x", "USB\n2100\n"}, {"k", "432100000\nUSB\n"},
+        {"f VFOB", "432100000\n"}, {"+\\get_vfo_info VFOB", "Freq: 432100000\nMode: USB\n"},
+    };
+    for (const auto& [request, answer] : asked) {
+        Radio fresh;
+        fresh.info = infoReply("00144390000", '4', '0', '1');
+        fresh.report();
+        Outcome o = fresh.ask(std::string("f ") + request);
+        EXPECT_EQ(o.wait, Reading::Vfo) << request;
+        EXPECT_EQ(o.reply, "144390000\n") << request;  // the f before it is answered
+        EXPECT_EQ(o.unanswered, request) << request;
+        EXPECT_EQ(fresh.state.takeQuestions(fresh.now), "fn1;IF;fn0;IF;") << request;
+        fresh.info = infoReply("00432100000", '2', '1', '1');
+        fresh.report();
+        fresh.info = infoReply("00144390000", '4', '0', '1');
+        EXPECT_EQ(fresh.state.replies(Reading::Vfo), 1u) << request;
+        EXPECT_EQ(fresh.ask("f").reply, "144390000\n") << request;
+        EXPECT_EQ(fresh.ask("v").reply, "VFOA\n") << request;
+        o = fresh.ask(request);
+        EXPECT_NE(o.reply.find(answer), std::string::npos) << request << ": " << o.reply;
+        EXPECT_EQ(o.reply.find("RPRT -"), std::string::npos) << request << ": " << o.reply;
+    }
+    // No reply in time: a time-out, not "not available".
+    Radio silent;
+    silent.info = infoReply("00144390000", '4', '0', '1');
+    silent.report();
+    EXPECT_EQ(Answer("i", silent.state, silent.client, silent.now, true).reply, "RPRT -5\n");
 }
 
 TEST(RigctlProtocol, UsesOnlyWholeReports) {
