@@ -1308,7 +1308,7 @@ const std::string& DumpState() {
         "ptt_type=0x1\n"
         "targetable_vfo=0x3\n"
         "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
-        "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
+        "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=1\nhas_mW2power=1\n"
         "timeout=0\n"
         "rig_model=2007\n"
         "done\n";

@@ -168,8 +168,10 @@ private:
     Clock::time_point meterAsked_{}, busyAsked_{};
     std::string duplex_;
     char lock_ = '\0', mute_ = '\0', ctcss_ = '\0';
-    bool wantVfo_ = false, vfoOut_ = false;
-    char askedVfo_ = '\0', askedBand_ = kMainBand;
+    bool wantVfo_ = false;
+    bool vfoOut_ = false;        // its answer has not come yet
+    bool questionOpen_ = false;  // the radio has not reported being back yet
+    char askedVfo_ = '\0', askedBand_ = kMainBand, returnTo_ = '\0';
     Clock::time_point vfoAsked_{};
     uint64_t vfoReplies_ = 0;
     std::string answeredQuestion_;  // the reply that answered it, not the radio's state

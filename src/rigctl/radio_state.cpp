@@ -43,20 +43,21 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
     // reply store may hold the start of the next one behind it) with its frequency in digits
     // replaces the last.
     const std::string_view r = view.infoReply;
-    if (vfoOut_ && now - vfoAsked_ >= kQuestionTimeout) vfoOut_ = false;
+    if (questionOpen_ && now - vfoAsked_ >= kQuestionTimeout) vfoOut_ = questionOpen_ = false;
     if (r.size() >= 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) &&
         (changed || (r.substr(0, 37) != info_ && r.substr(0, 37) != answeredQuestion_))) {
         const std::string whole(r.substr(0, 37));
-        if (vfoOut_ && band_ == askedBand_ && whole[30] == askedVfo_ && function_[band_ - '0'] != askedVfo_) {
-            // The answer to the question about the VFO not in use: what is known of that VFO,
-            // not a change of the radio (it is switched back at once).
+        if (questionOpen_ && band_ == askedBand_ && whole[30] == askedVfo_) {
+            // The radio over at the VFO asked about (its answer, or a report of the switch):
+            // what is known of that VFO, not a change of the radio, which goes back at once.
             Vfo& v = vfo_[band_ - '0'][askedVfo_ - '0'];
             v.frequency = whole.substr(2, 11);
             v.mode = whole[29];
             answeredQuestion_ = whole;
+            if (vfoOut_) ++vfoReplies_;
             vfoOut_ = false;
-            ++vfoReplies_;
         } else {
+            if (questionOpen_ && whole[30] == returnTo_) questionOpen_ = false;
             info_ = whole;
             answeredQuestion_.clear();
             learn(info_);
@@ -152,7 +153,7 @@ uint64_t RadioState::replies(Reading r) const {
 }
 
 void RadioState::askVfo(char vfo, Clock::time_point now) {
-    if (!isVfo(vfo) || (vfoOut_ && now - vfoAsked_ < kQuestionTimeout)) return;
+    if (!isVfo(vfo) || questionOpen_) return;
     wantVfo_ = true;
     askedVfo_ = vfo;
 }
@@ -182,9 +183,10 @@ std::string RadioState::takeQuestions(Clock::time_point now) {
         if (inUse != askedVfo_ && inUse != '\0') {
             // Over to it, its information reply, and back, with the reply of the one in use.
             text += wire::function(std::string(1, askedVfo_)) + "IF;" + wire::function(std::string(1, inUse)) + "IF;";
-            vfoOut_ = true;
+            vfoOut_ = questionOpen_ = true;
             vfoAsked_ = now;
             askedBand_ = band_;
+            returnTo_ = inUse;
         }
     }
     return text;

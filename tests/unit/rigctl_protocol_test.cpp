@@ -248,7 +248,10 @@ TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
         EXPECT_EQ(fresh.state.takeQuestions(fresh.now), "fn1;IF;fn0;IF;") << request;
         fresh.info = infoReply("00432100000", '2', '1', '1');
         fresh.report();
+        fresh.report();  // the radio's own report of the switch, as well
+        EXPECT_EQ(fresh.ask("v").reply, "VFOA\n") << request;
         fresh.info = infoReply("00144390000", '4', '0', '1');
+        fresh.report();
         EXPECT_EQ(fresh.state.replies(Reading::Vfo), 1u) << request;
         EXPECT_EQ(fresh.ask("f").reply, "144390000\n") << request;
         EXPECT_EQ(fresh.ask("v").reply, "VFOA\n") << request;
