@@ -190,3 +190,43 @@ TEST_F(Rigctld, ABusyPortStopsTheProgramBeforeTheScreenStarts) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// WSJT-X's split "Rig": split on with VFO B transmitting, then the transmit frequency read to
+// see whether it must be set. \chk_vfo answers 1, so Hamlib's client names VFO B in that read
+// ("f VFOB") instead of a plain "f" that means the VFO in use; it sees VFO B's own frequency,
+// sets the one it wants, and the radio transmits there.
+TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
+    startShared();
+    const size_t before = simLog().size();
+    Ran r = rigctl({"F", "currVFO", "145502000", "S", "currVFO", "1", "VFOB", "i", "currVFO", "x", "currVFO",
+                    "I", "currVFO", "145501000", "i", "currVFO", "x", "currVFO", "k", "currVFO", "T", "currVFO", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = linesOf(r.out);
+    ASSERT_EQ(got.size(), 9u) << r.out << r.err;
+    // VFO B as the radio has it (asked of it when the client opened), not VFO A's frequency.
+    EXPECT_EQ(got[0], "432100000") << "the transmit frequency read";
+    EXPECT_EQ(got[1], "USB");  // VFO B's mode, from the radio: never "not available"
+    EXPECT_EQ(got[3], "145501000") << "the transmit frequency just set";
+    EXPECT_EQ(got[4], "USB");
+    EXPECT_EQ(got[6], "145501000");
+    EXPECT_EQ(got[7], "USB");
+    ASSERT_TRUE(waitLog("tx;"));
+    const std::vector<std::string> log = simLogFrom(before);
+    const auto fb = std::find(log.begin(), log.end(), "FB00145501000;");
+    const auto tx = std::find(log.begin(), log.end(), "tx;");
+    ASSERT_NE(fb, log.end()) << "VFO B never got the transmit frequency";
+    EXPECT_LT(fb - log.begin(), tx - log.begin()) << "keyed before VFO B held the frequency";
+    ASSERT_TRUE(waitRow(8, "XMIT"));
+    ASSERT_TRUE(waitRow(3, "SPLIT"));
+    r = rigctl({"T", "currVFO", "0", "S", "currVFO", "0", "VFOA"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(waitRow(8, "RCVE"));
+    // The panel stayed on VFO A, the dial WSJT-X set.
+    EXPECT_NE(row(4).find("VFO A  - 145.502.0"), std::string::npos) << row(4);
+}
+
+}  // namespace
+}  // namespace e2e
