@@ -90,6 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& c : out.commands) check(isRadioCommand(c), "a command the radio does not take");
     if (!(choice & 1)) check(out.commands.empty(), "a command for a radio that has not reported");
     if (readOnly) check(out.commands.empty(), "a set of a client that may only read reached the radio");
+    // The questions for the radio: readings, or a look at a VFO not in use and back to the
+    // function in use.
+    std::string questions = chunked.takeQuestions(kNow);
+    for (const char* reading : {"sm;", "by;"}) {
+        if (questions.rfind(reading, 0) == 0) questions.erase(0, 3);
+    }
+    const bool look = questions.size() == 14 && questions.compare(0, 2, "fn") == 0 &&
+                      questions.compare(3, 6, ";IF;fn") == 0 && questions.compare(10, 4, ";IF;") == 0 &&
+                      (questions[2] == '0' || questions[2] == '1') && questions[9] >= '0' && questions[9] <= '2' &&
+                      questions[2] != questions[9];
+    check(questions.empty() || look, "a question the radio does not take, or one that does not go back");
+    if (readOnly) check(questions.empty() || !look, "a client that may only read made the radio switch");
 
     // The same bytes in one read give the same answers, up to where the first reader stopped.
     rigctl::Session one;
