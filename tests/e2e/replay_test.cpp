@@ -176,14 +176,40 @@ std::string readBack(char read, const ValueSet& set, const std::vector<std::stri
     return "answers" + answer + " after the set of line " + std::to_string(set.lineNumber) + " to" + want;
 }
 
-class Replay : public SharedRadio, public ::testing::WithParamInterface<const char*> {};
+// A request of one line as Hamlib's client sends it in the VFO form, which rigpilot's
+// "\chk_vfo" asks for: the VFO named before the arguments of every request that takes one.
+std::string inVfoForm(const std::string& request) {
+    static const std::set<std::string> kTakeVfo = {
+        "f", "F", "m", "M", "t", "T", "s", "S", "i", "I", "x", "X", "k", "K", "e", "E", "j", "J",
+        "l", "L", "u", "U", "c", "C", "r", "R", "G", "\\get_dcd", "\\get_freq", "\\set_freq"};
+    const std::vector<std::string> w = words(request);
+    if (w.empty() || !kTakeVfo.count(w[0]) || (w.size() > 1 && isVfoName(w[1]))) return request;
+    std::string out = w[0] + " currVFO";
+    for (size_t i = 1; i < w.size(); ++i) out += " " + w[i];
+    return out;
+}
 
-TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
+class Replay : public SharedRadio, public ::testing::WithParamInterface<const char*> {
+protected:
+    void replay(bool vfoForm);
+};
+
+TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) { replay(false); }
+
+// The programs of the plain-form sessions see "\chk_vfo" answer 1 from rigpilot and name the
+// VFO in every request: the same session in that form gets the same answers.
+class ReplayInVfoForm : public Replay {};
+TEST_P(ReplayInVfoForm, AsTheirClientsSendItToRigpilot) { replay(true); }
+
+void Replay::replay(bool vfoForm) {
     const std::string path = transcriptPath(GetParam());
     ASSERT_EQ(access(path.c_str(), R_OK), 0)
         << path << " is missing: the client transcripts come from shared/clients beside the repository";
-    const std::vector<Exchange> session = readTranscript(path);
+    std::vector<Exchange> session = readTranscript(path);
     ASSERT_FALSE(session.empty()) << path;
+    if (vfoForm) {
+        for (Exchange& e : session) e.request = inVfoForm(e.request);
+    }
     startShared();
 
     Client c(port);
@@ -328,6 +354,16 @@ std::string testName(const ::testing::TestParamInfo<const char*>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Replay, ::testing::ValuesIn(kTranscripts), testName);
+
+// The sessions recorded in the plain form (the loggers' hold both forms already).
+std::vector<const char*> plainFormTranscripts() {
+    std::vector<const char*> plain;
+    for (const char* t : kTranscripts) {
+        if (std::string(t).rfind("loggers", 0) != 0) plain.push_back(t);
+    }
+    return plain;
+}
+INSTANTIATE_TEST_SUITE_P(Transcripts, ReplayInVfoForm, ::testing::ValuesIn(plainFormTranscripts()), testName);
 
 TEST(ReplayTranscripts, EveryTranscriptOfTheDirectoryIsReplayed) {
     DIR* d = ::opendir(CLIENT_TRANSCRIPTS);
