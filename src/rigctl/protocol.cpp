@@ -314,13 +314,14 @@ char modeOf(const Request& r, const Target& t) {
 }
 
 // Nothing known yet of VFO `t`: one of the band in control is asked of the radio, and the
-// request waits for its reply (or times out); the other band's stays unknown. A client that
-// may only read does not make the radio switch.
+// request waits for its reply (or times out). The other band's is not reported until the
+// controls go there (RPRT -6, as before the first report), and a client that may only read
+// does not make the radio switch. A memory channel not in use has no frequency to read.
 void unknownVfo(Request& r, const Target& t) {
-    if (t.band != r.band() || (t.vfo != '0' && t.vfo != '1')) {
+    if (t.vfo != '0' && t.vfo != '1') {
         r.status = kNotAvailable;
-    } else if (r.client.readOnly) {
-        r.status = kIoError;  // asking would switch the radio: not reported yet
+    } else if (t.band != r.band() || r.client.readOnly) {
+        r.status = kIoError;
     } else if (r.timedOut) {
         r.status = kTimeout;
     } else {

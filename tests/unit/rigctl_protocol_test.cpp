@@ -264,6 +264,13 @@ TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
     silent.info = infoReply("00144390000", '4', '0', '1');
     silent.report();
     EXPECT_EQ(Answer("i", silent.state, silent.client, silent.now, true).reply, "RPRT -5\n");
+    // Not asked: the band the controls do not follow (it reports once they go there), and for
+    // a client that may only read (asking switches the radio). Not reported yet, as at start.
+    EXPECT_EQ(silent.ask("f Sub").reply, "RPRT -6\n");
+    ClientOptions reader;
+    reader.readOnly = true;
+    EXPECT_EQ(Answer("f VFOB", silent.state, reader, silent.now).reply, "RPRT -6\n");
+    EXPECT_FALSE(silent.state.questionsWaiting());
 }
 
 TEST(RigctlProtocol, UsesOnlyWholeReports) {
