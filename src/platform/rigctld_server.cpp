@@ -226,7 +226,8 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     const std::string questions = radio_.takeQuestions(now);
     const std::string sets = sets_.take();
     const std::string text = questions + sets + (sets.empty() ? "" : "IF;");
-    size_t answers = sets.empty() ? 0 : kInfoReplyChars;
+    size_t answers = 0;  // an information reply for each "IF;", the sets' and a VFO question's
+    for (size_t at = text.find("IF;"); at != std::string::npos; at = text.find("IF;", at + 3)) answers += kInfoReplyChars;
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
     // The next write waits until this one and the replies it asks for have passed the line,

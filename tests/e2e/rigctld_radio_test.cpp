@@ -50,9 +50,16 @@ bool isWholeNumber(const std::string& s) {
 
 TEST_F(RadioReads, AReadRightAfterASetAnswersTheValueSetForEveryClient) {
     startShared();
+    // Hamlib's rigctl reads both VFOs when it opens: VFO B is asked of the radio the first time.
+    // Its two information replies take 160 ms of the 4800-baud line, and the sets wait for
+    // them: let them pass, so that the sets below go out one by one as they come.
+    ASSERT_EQ(rigctl({"v"}).status, 0);
+    ASSERT_TRUE(waitLog("fn1;"));
+    sleepMs(300);
     // One rigctl invocation: each read follows its set at once, long before the radio's
     // report of it.
-    Ran r = rigctl({"F", "currVFO", "145500000", "f", "currVFO", "M", "currVFO", "USB", "0", "m", "currVFO", "V", "VFOB", "v", "F", "currVFO", "432200000", "f", "currVFO"});
+    Ran r = rigctl({"F", "currVFO", "145500000", "f", "currVFO", "M", "currVFO", "USB", "0", "m", "currVFO", "V", "VFOB",
+                    "v", "F", "currVFO", "432200000", "f", "currVFO"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> got = linesOf(r.out);
     ASSERT_EQ(got.size(), 5u) << r.out;
