@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "core/program.h"
 #include "platform/curses_console.h"
 #include "platform/posix_serial.h"
-#include "platform/rigctld_server.h"
+#include "rigctl/server.h"
+#include "station/station.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         Platform platform{console, port, clock, shell};
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
-        platform.rigctld = server.get();
-        Program program(platform);
-        status = program.run();
+        platform.clients = server.get();
+        StationProgram station(platform);
+        status = station.run();
     } catch (Terminated& t) {
         // The console has been restored by its destructor during unwinding.
         port.close();

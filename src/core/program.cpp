@@ -2,9 +2,6 @@
 
 #include <chrono>
 
-#include "core/startup.h"
-#include "display/display.h"
-
 namespace rp {
 
 Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
@@ -14,7 +11,7 @@ std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) 
     if (st.eventArmed && !st.eventHeld && link.isOpen() && link.pollFd() >= 0) {
         watchFds_.push_back(link.pollFd());
     }
-    if (RigctldServer* server = platform.rigctld) {
+    if (ClientService* server = platform.clients) {
         server->watch(watchFds_);
         const int due = server->msUntilDue();
         if (due >= 0) {
@@ -25,25 +22,9 @@ std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) 
     return limit;
 }
 
-void Program::serveClients() {
-    RigctldServer* server = platform.rigctld;
-    if (!server) return;
-    const std::string& coming = st.status.replyInProgress;
-    const rigctl::RadioView view{st.eventArmed && link.isOpen(), st.status.lastInfoReply,
-                                 st.status.lastMeterReply,   st.tally.info,
-                                 st.tally.meter,             st.tally.busy,
-                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0};
-    server->serve(view, [this](const std::string& text) { link.write(text); });
-    if (const auto why = server->takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
-        std::string date, time;
-        platform.clock.now(date, time);
-        st.notice = time + "  " + rigctl::UnkeyNotice(why, server->txTimeout());
-        st.noticeBeeped = false;
-    }
-}
-
 void Program::serve() {
-    serveClients();
+    // The clients are served at every step boundary, the receive handler's pauses included.
+    if (platform.clients) platform.clients->serve(*this);
     if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
     if (link.waiting() < 1) return;
     // The event is held while its handler runs, pauses included; so is the cursor shown, so
@@ -60,7 +41,7 @@ void Program::serve() {
             s.eventHeld = false;
         }
     } hold(st, con);
-    OnSerialReceive(*this);
+    onSerialReceive();
 }
 
 void Program::pause(int steps) {
@@ -83,10 +64,10 @@ std::string Program::waitKey(bool forCommand) {
         serve();
         std::string key = con.inkey();
         if (!key.empty()) {
-            if (forCommand) TakeDownNotice(*this);
+            if (forCommand) takeDownNotice();
             return key;
         }
-        if (forCommand) ShowNotice(*this);
+        if (forCommand) showNotice();
         con.flush();
         const auto limit = prepareWait(kNoTimeLimit);
         con.waitForInput(watchFds_, limit, true);
@@ -140,19 +121,6 @@ void Program::clearPromptLine() {
     con.locate(13, 1);
     con.color(3, 3);
     con.print(kBlankLine);
-}
-
-int Program::run() {
-    for (;;) {
-        try {
-            st = ProgramState{};
-            RunStartup(*this);
-        } catch (RestartRequested&) {
-            continue;
-        } catch (QuitRequested&) {
-            return 0;
-        }
-    }
 }
 
 }  // namespace rp

@@ -1,17 +1,22 @@
 // The program's state and the services every part uses: the screen and keyboard, the radio
-// link, the step clock with its receive event, and the ways the program jumps.
+// link, the step clock with its receive event, and the ways the program jumps. What runs at
+// the step boundary beyond the link (the receive handler, the network clients, the notices)
+// comes from above: station/ fills it in.
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "display/radio_status.h"
-#include "logbook/logbook_entry.h"
-#include "memfiles/channel_table.h"
+#include "core/channel_table.h"
+#include "core/client_service.h"
+#include "core/logbook_entry.h"
+#include "core/radio_status.h"
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/rigctld_server.h"
 #include "platform/serial_link.h"
 #include "platform/system.h"
 
@@ -33,8 +38,9 @@ struct Platform {
     std::string com1 = "/dev/ttyS0";  // device paths of COM1 and COM2
     std::string com2 = "/dev/ttyS1";
     int stepMicros = 100;  // real length of one counting step; 0 in unit tests
-    // Other programs controlling the radio over the rigctld protocol; nullptr when off.
-    RigctldServer* rigctld = nullptr;
+    // Other programs controlling the radio over the network (the rigctld server); nullptr
+    // when off.
+    ClientService* clients = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };
@@ -102,9 +108,9 @@ struct ProgramState {
 class Program {
 public:
     explicit Program(Platform& platform);
-
-    // Runs until the operator quits; returns the exit status.
-    int run();
+    virtual ~Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     Platform& platform;
     Console& con;
@@ -142,16 +148,24 @@ public:
     // Sends text to the radio exactly as it is.
     void send(const std::string& text) {
         link.write(text);
-        if (platform.rigctld) platform.rigctld->keysWrote(text);
+        if (platform.clients) platform.clients->keysWrote(text);
     }
+
+protected:
+    // What the step boundary serves for the layers above; here they do nothing
+    // (StationProgram, station/station.h, fills them in).
+    // The receive event's handler, run when text is waiting and the event is armed and not
+    // held; the event is held meanwhile.
+    virtual void onSerialReceive() {}
+    // The main loop's key wait: the clients' notice stands on the prompt line meanwhile, and
+    // goes with the key.
+    virtual void showNotice() {}
+    virtual void takeDownNotice() {}
 
 private:
     // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`
-    // (kNoTimeLimit: none), shorter when a rigctld client is due to be served.
+    // (kNoTimeLimit: none), shorter when a network client is due to be served.
     std::chrono::microseconds prepareWait(std::chrono::microseconds limit);
-    // The rigctld clients are served at every step boundary, the receive handler's pauses
-    // included.
-    void serveClients();
     std::vector<int> watchFds_;
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "commands/commands.h"
+#include "core/tones.h"
 
 namespace rp::rigctl {
 

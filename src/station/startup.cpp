@@ -1,9 +1,9 @@
-#include "core/startup.h"
+// Start-up, the port question and the main loop.
+#include "station/station.h"
 
 #include "commands/commands.h"
 #include "core/wire.h"
 #include "display/display.h"
-#include "logbook/logbook.h"
 
 namespace rp {
 
@@ -60,6 +60,8 @@ void RunStartup(Program& p) {
     p.con.color(7, 0);
     p.con.clear();
 
+    // Step 2, the port question: the one step that needs an operator before the panel is
+    // drawn. A station run without one gives its device here instead.
     p.st.portKey = ShowStartupScreen(p);
     try {
         prepareRadio(p);
@@ -116,33 +118,6 @@ std::string ShowStartupScreen(Program& p) {
     }
 }
 
-void ShowPortError(Program& p, const std::string& reason) {
-    p.link.close();
-    p.st.eventArmed = false;
-    p.con.clear();
-    p.con.color(15, 0);
-    p.at(12, 3, 15, 0, " An I/O ERROR was detected in trying to initialize the Comport you selected.");
-    p.con.locate(14, 11);
-    p.con.printLine(" Choose alternate Comport and/or check wiring from IF-232C. ");
-    p.con.locate(16, 23);
-    p.con.printLine(" Press C to continue or Q to quit. ");
-    if (!reason.empty()) {
-        // The system's own words for what went wrong, on a row of their own.
-        std::string why = " " + reason + " ";
-        if (why.size() > 76) why.resize(76);
-        p.at(19, 3, 7, 0, why);
-    }
-    for (;;) {
-        std::string key = p.waitKey();
-        if (key == "q" || key == "Q") {
-            p.con.color(7, 0);
-            p.con.clear();
-            throw QuitRequested{};
-        }
-        if (key == "c" || key == "C") throw RestartRequested{};
-    }
-}
-
 void ArmReceiveEvent(Program& p) { p.st.eventArmed = true; }
 
 void RunMainLoop(Program& p) {
@@ -167,34 +142,21 @@ void RunMainLoop(Program& p) {
     }
 }
 
-void OnSerialReceive(Program& p) {
-    const int n = p.link.waiting();
-    if (n < 1) return;
-    const std::string chunk = p.link.read(n);
-    // Several characters usually arrive in one read: every ";" in them ends a reply, so the
-    // read is cut there and the ";" goes to the intake alone. A read that holds several whole
-    // replies means the radio (or noise on the line) is ahead of the program: each reply is
-    // filed, but only the last one, and a model identification, gets a completion pass of its
-    // own; every pass repaints from the last information reply anyway. So a read costs one
-    // pass, not one per ";", and the display catches up instead of falling ever further behind.
-    const size_t lastSemi = chunk.rfind(';');
-    std::string& reply = p.st.status.replyInProgress;
-    size_t start = 0;
+int StationProgram::run() {
     for (;;) {
-        const size_t semi = chunk.find(';', start);
-        if (semi == std::string::npos) {
-            if (start < chunk.size()) AcceptChunk(p, chunk.substr(start));
-            return;
+        try {
+            st = ProgramState{};
+            RunStartup(*this);
+        } catch (RestartRequested&) {
+            continue;
+        } catch (QuitRequested&) {
+            return 0;
         }
-        if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
-        p.st.tally.ended(reply);
-        if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
-            AcceptChunk(p, ";");
-        } else {
-            reply.clear();
-        }
-        start = semi + 1;
     }
 }
+
+void StationProgram::onSerialReceive() { OnSerialReceive(*this); }
+void StationProgram::showNotice() { ShowNotice(*this); }
+void StationProgram::takeDownNotice() { TakeDownNotice(*this); }
 
 }  // namespace rp
