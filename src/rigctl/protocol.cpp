@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <functional>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 
 #include "commands/commands.h"
+#include "rigctl/caps.h"
 
 #include "core/bands.h"
 #include "core/wire.h"
@@ -153,6 +156,7 @@ struct FunctionName {
 const FunctionName kFunctions[] = {
     {"LOCK", &wire::kLock, 0}, {"MUTE", &wire::kMute, 0}, {"TONE", &wire::kTone, 34},
     {"TSQL", &wire::kCtcss, 0}, {"RIT", &wire::kRit, 24},
+    {"SATMODE", nullptr, 0},  // the satellite split of "S 1 Main" / "S 1 Sub", the server's own
 };
 
 // One request being answered.
@@ -167,6 +171,8 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> values;  // key, value
     Target target{kMainBand, '\0'};
     std::vector<std::function<void()>> effects;  // what the set changes once it is accepted
+    bool list = false;       // "?" in place of the arguments: the names the request takes
+    bool withReport = false;  // the plain answer ends with "RPRT" behind its values, too
 
     const std::string& info() const { return radio.info(); }
     char band() const { return radio.band(); }
@@ -185,6 +191,15 @@ struct Request {
     bool vfoSplit() const { return charOf(info(), 33) == '1'; }
     bool duplex() const { return !radio.duplex().empty(); }
 };
+
+// A "?" request: the names it takes, in Hamlib's layout; the set requests end it with a report,
+// as Hamlib's daemon does, the reads do not.
+bool listed(Request& r, const char* names, bool report) {
+    if (!r.list) return false;
+    r.value("", names);
+    r.withReport = report;
+    return true;
+}
 
 // The function in use on a band, VFO A when nothing is known of it.
 char functionOf(const Request& r, char band) {
@@ -298,10 +313,27 @@ char modeOf(const Request& r, const Target& t) {
     return r.radio.vfoMode(t.band, t.vfo);
 }
 
+// Nothing known yet of VFO `t`: one of the band in control is asked of the radio, and the
+// request waits for its reply (or times out). The other band's is not reported until the
+// controls go there (RPRT -6, as before the first report), and a client that may only read
+// does not make the radio switch. A memory channel not in use has no frequency to read.
+void unknownVfo(Request& r, const Target& t) {
+    if (t.vfo != '0' && t.vfo != '1') {
+        r.status = kNotAvailable;
+    } else if (t.band != r.band() || r.client.readOnly) {
+        r.status = kIoError;
+    } else if (r.timedOut) {
+        r.status = kTimeout;
+    } else {
+        r.out.wait = Reading::Vfo;
+        r.radio.askVfo(t.vfo, r.now);
+    }
+}
+
 bool putFrequency(Request& r, const std::string& key, const Target& t) {
     const std::string digits = frequencyOf(r, t);
     if (digits.empty()) {
-        r.status = kNotAvailable;
+        unknownVfo(r, t);
         return false;
     }
     r.value(key, number(digits));
@@ -309,9 +341,14 @@ bool putFrequency(Request& r, const std::string& key, const Target& t) {
 }
 
 bool putMode(Request& r, const std::string& modeKey, const std::string& passbandKey, const Target& t) {
-    const ModeName* m = modeByDigit(modeOf(r, t));
+    const char digit = modeOf(r, t);
+    const ModeName* m = modeByDigit(digit);
     if (!m) {
-        r.status = kNotAvailable;
+        if (digit == '\0') {
+            unknownVfo(r, t);
+        } else {
+            r.status = kNotAvailable;
+        }
         return false;
     }
     r.value(modeKey, m->token);
@@ -374,6 +411,7 @@ void setFreq(Request& r) {
 void getMode(Request& r) { putMode(r, "Mode", "Passband", r.target); }
 
 void setMode(Request& r) {
+    if (listed(r, kModeNames, true)) return;
     const char digit = modeArg(r, 0);
     if (digit) setModeOf(r, r.target, digit);
 }
@@ -403,6 +441,7 @@ void showFunction(RadioState& radio, char function) {
 }
 
 void setVfo(Request& r) {
+    if (listed(r, kVfoNames, true)) return;
     if (!r.needArgs(1)) return;
     const std::string_view t = r.arg(0);
     char function = '\0';
@@ -464,6 +503,22 @@ void getSplitVfo(Request& r) {
     r.value("TX VFO", name ? name : "VFOA");
 }
 
+// The satellite split: the main band transmits the uplink and the sub band receives the
+// downlink at the same time. A split between the VFOs would move the uplink: off. `txName` is
+// the transmit side as the client named it.
+void setDuplex(Request& r, bool on, const std::string& txName) {
+    if (!on) {
+        r.then([&radio = r.radio] { radio.setDuplex(""); });
+        return;
+    }
+    const bool wasSplit = r.vfoSplit();
+    if (wasSplit) r.send(wire::toggle(wire::kSplit, "0"));
+    r.then([&radio = r.radio, txName, wasSplit] {
+        radio.setDuplex(txName);
+        if (wasSplit) radio.patch(radio.band(), 33, "0");
+    });
+}
+
 void setSplitVfo(Request& r) {
     auto on = switchArg(r, 0);
     if (!on) return;
@@ -474,15 +529,7 @@ void setSplitVfo(Request& r) {
         return;
     }
     if (*on && bands) {
-        // The satellite split: the main band transmits the uplink and the sub band receives the
-        // downlink at the same time. A split between the VFOs would move the uplink: off.
-        if (r.vfoSplit()) r.send(wire::toggle(wire::kSplit, "0"));
-        const bool wasSplit = r.vfoSplit();
-        const std::string name(tx);
-        r.then([&radio = r.radio, name, wasSplit] {
-            radio.setDuplex(sameWord(name, "Main") ? "Main" : "Sub");
-            if (wasSplit) radio.patch(radio.band(), 33, "0");
-        });
+        setDuplex(r, true, sameWord(tx, "Main") ? "Main" : "Sub");
         return;
     }
     r.send(wire::toggle(wire::kSplit, *on ? "1" : "0"));
@@ -544,6 +591,7 @@ void setMem(Request& r) {
 }
 
 void vfoOp(Request& r) {
+    if (listed(r, kVfoOpNames, true)) return;
     if (!r.needArgs(1)) return;
     const bool tunes = sameWord(r.arg(0), "UP") || sameWord(r.arg(0), "DOWN") || sameWord(r.arg(0), "CPY");
     if (tunes && r.radio.tracked(r.band())) {
@@ -600,16 +648,23 @@ void scan(Request& r) {
 }
 
 void getLevel(Request& r) {
-    if (!r.needArgs(1)) return;
+    if (listed(r, kLevelNames, false) || !r.needArgs(1)) return;
     const bool raw = sameWord(r.arg(0), "RAWSTR");
     if (!raw && !sameWord(r.arg(0), "STRENGTH")) {
-        r.status = kNotAvailable;
+        // Hamlib's error for a level the rig does not have: the TS-790A gives no power or
+        // other reading over its serial line.
+        r.status = kInvalid;
         return;
     }
     if (!reading(r, Reading::Meter)) return;
     const long reading = std::stol(r.radio.meter().substr(2, 4));
     // STRENGTH in dB over S9, on the scale Hamlib's own driver uses for this radio.
     r.value("", std::to_string(raw ? reading : reading * 4 - 54));
+}
+
+// Nothing can be set: the radio takes no power, gain or other level over its serial line.
+void setLevel(Request& r) {
+    if (!listed(r, "", true)) r.status = kInvalid;
 }
 
 const FunctionName* functionArg(Request& r) {
@@ -622,17 +677,27 @@ const FunctionName* functionArg(Request& r) {
 }
 
 void getFunc(Request& r) {
+    if (listed(r, kFunctionNames, false)) return;
     const FunctionName* f = functionArg(r);
     if (!f) return;
+    if (!f->prefix) {
+        r.value("", r.duplex() ? "1" : "0");
+        return;
+    }
     const char digit = f->infoAt ? charOf(r.info(), f->infoAt) : r.radio.switched(*f->prefix);
     r.value("", digit == '1' ? "1" : "0");
 }
 
 void setFunc(Request& r) {
+    if (listed(r, kFunctionNames, true)) return;
     const FunctionName* f = functionArg(r);
     if (!f) return;
     auto on = switchArg(r, 1);
     if (!on) return;
+    if (!f->prefix) {
+        setDuplex(r, *on, "Main");
+        return;
+    }
     const std::string digit = *on ? "1" : "0";
     r.send(wire::toggle(*f->prefix, digit));
     if (*f->prefix == wire::kCtcss && *on) r.send(wire::kToneNumberQuery);  // as the C key asks
@@ -752,7 +817,7 @@ void getRigInfo(Request& r) {
     text += "Rig=TS-790\nApp=rigpilot\nVersion=1.0.0\nModel=2007\n";
     char crc[16];
     std::snprintf(crc, sizeof crc, "0x%08x", static_cast<unsigned>(crc32(text)));
-    r.value("", text + "CRC=" + crc + "\n");
+    r.value("", text + "CRC=" + crc + "\n\n");  // an empty line ends it, as Hamlib's daemon ends it
 }
 
 void chkVfo(Request& r) { r.value("ChkVFO", r.client.vfoFirst ? "1" : "0"); }
@@ -763,14 +828,95 @@ void setVfoOpt(Request& r) {
 }
 
 void dumpState(Request& r) { r.value("", DumpState()); }
+void dumpCaps(Request& r) {
+    r.value("", DumpCaps());
+    r.withReport = true;
+}
 void getPowerstat(Request& r) { r.value("Power Status", "1"); }
-// Hamlib's client asks before every mode change whether the mode is locked; it never is.
-void getLockMode(Request& r) { r.value("Locked", "0"); }
+// Hamlib's client asks before every mode change whether the mode is locked; it never is. Its
+// daemon answers the value and a report, and the client reads both.
+void getLockMode(Request& r) {
+    r.value("Locked", "0");
+    r.withReport = true;
+}
+void getVfoList(Request& r) { r.value("VFOs", kVfoNames); }
+void getModes(Request& r) { r.value("", ModesText()); }
+
+// The radio has no clock: the computer's, local time with its offset from UTC.
+void getClock(Request& r) {
+    const auto wall = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[32], offset[8];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(offset, sizeof offset, "%z", &local);  // "+0100"
+    char text[48];
+    std::snprintf(text, sizeof text, "%s.%03ld%.3s:%.2s", date, ms, offset, offset + 3);
+    r.value("", text);
+    r.withReport = true;
+}
+
+// A client tells which version it is; the answer says it back.
+void clientVersion(Request& r) {
+    if (!r.needArgs(1)) return;
+    r.value("", std::string(r.arg(0)));
+    r.withReport = true;
+}
+
+// The radio reports every change by itself (AI1) and keeps doing so: "RIG" is all there is.
+void setTrn(Request& r) {
+    if (!r.needArgs(1)) return;
+    const std::string_view a = r.arg(0);
+    if (sameWord(a, "RIG") || sameWord(a, "ON") || a == "1") return;
+    r.status = sameWord(a, "OFF") || sameWord(a, "POLL") || a == "0" || a == "2" ? kRejected : kInvalid;
+}
+void getTrn(Request& r) { r.value("Transceive", "RIG"); }
+
+// Power as a fraction of the band's nominal output, to milliwatts and back.
+std::optional<long> nominalArg(Request& r, size_t k) {
+    auto hz = parseHertz(r.arg(k));
+    auto mw = hz ? NominalMilliwatts(*hz) : std::nullopt;
+    if (!mw) r.status = kInvalid;
+    return mw;
+}
+
+std::optional<double> numberArg(Request& r, size_t k, double low, double high) {
+    const std::string text(r.arg(k));
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= low && v <= high)) {
+        r.status = kInvalid;
+        return std::nullopt;
+    }
+    return v;
+}
+
+void power2mW(Request& r) {
+    if (!r.needArgs(3)) return;
+    auto fraction = numberArg(r, 0, 0, 1);
+    auto mw = fraction ? nominalArg(r, 1) : std::nullopt;
+    if (mw) r.value("Power mW", std::to_string(std::lround(*fraction * static_cast<double>(*mw))));
+}
+
+void mW2power(Request& r) {
+    if (!r.needArgs(3)) return;
+    auto milliwatts = numberArg(r, 0, 0, 1e9);
+    auto mw = milliwatts ? nominalArg(r, 1) : std::nullopt;
+    if (!mw) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", std::min(1.0, *milliwatts / static_cast<double>(*mw)));
+    r.value("Power [0.0..1.0]", text);
+}
+
+void notAvailable(Request& r) { r.status = kNotAvailable; }
 
 // Flags of a request.
 enum : unsigned {
     kSet = 1,     // changes the radio
-    kNoVfo = 2,   // takes no VFO first with "\set_vfo_opt 1"
+    kVfoArg = 2,  // its first argument may itself be a VFO name: no VFO is looked for before it
     kAnyway = 4,  // answered also before the radio has reported
 };
 
@@ -779,62 +925,78 @@ struct Command {
     const char* longName;
     void (*run)(Request&);
     unsigned flags;
+    int args;  // how many arguments it takes from the line
 };
 
 const Command kCommands[] = {
-    {'f', "get_freq", getFreq, 0},
-    {'F', "set_freq", setFreq, kSet},
-    {'m', "get_mode", getMode, 0},
-    {'M', "set_mode", setMode, kSet},
-    {'v', "get_vfo", getVfo, kNoVfo},
-    {'V', "set_vfo", setVfo, kSet | kNoVfo},
-    {'t', "get_ptt", getPtt, 0},
-    {'T', "set_ptt", setPtt, kSet},
-    {'s', "get_split_vfo", getSplitVfo, 0},
-    {'S', "set_split_vfo", setSplitVfo, kSet},
-    {'i', "get_split_freq", getSplitFreq, 0},
-    {'I', "set_split_freq", setSplitFreq, kSet},
-    {'x', "get_split_mode", getSplitMode, 0},
-    {'X', "set_split_mode", setSplitMode, kSet},
-    {'k', "get_split_freq_mode", getSplitFreqMode, 0},
-    {'K', "set_split_freq_mode", setSplitFreqMode, kSet},
-    {'e', "get_mem", getMem, 0},
-    {'E', "set_mem", setMem, kSet},
-    {'G', "vfo_op", vfoOp, kSet},
-    {'g', "scan", scan, kSet},
-    {'l', "get_level", getLevel, 0},
-    {'u', "get_func", getFunc, 0},
-    {'U', "set_func", setFunc, kSet},
-    {'j', "get_rit", getRit, 0},
-    {'J', "set_rit", setRit, kSet},
-    {'c', "get_ctcss_tone", getTone, 0},
-    {'C', "set_ctcss_tone", setTone, kSet},
-    {'r', "get_rptr_shift", getShift, 0},
-    {'R', "set_rptr_shift", setShift, kSet},
+    {'f', "get_freq", getFreq, 0, 0},
+    {'F', "set_freq", setFreq, kSet, 1},
+    {'m', "get_mode", getMode, 0, 0},
+    {'M', "set_mode", setMode, kSet, 2},
+    {'v', "get_vfo", getVfo, 0, 0},
+    {'V', "set_vfo", setVfo, kSet | kVfoArg, 1},
+    {'t', "get_ptt", getPtt, 0, 0},
+    {'T', "set_ptt", setPtt, kSet, 1},
+    {'s', "get_split_vfo", getSplitVfo, 0, 0},
+    {'S', "set_split_vfo", setSplitVfo, kSet, 2},
+    {'i', "get_split_freq", getSplitFreq, 0, 0},
+    {'I', "set_split_freq", setSplitFreq, kSet, 1},
+    {'x', "get_split_mode", getSplitMode, 0, 0},
+    {'X', "set_split_mode", setSplitMode, kSet, 2},
+    {'k', "get_split_freq_mode", getSplitFreqMode, 0, 0},
+    {'K', "set_split_freq_mode", setSplitFreqMode, kSet, 3},
+    {'e', "get_mem", getMem, 0, 0},
+    {'E', "set_mem", setMem, kSet, 1},
+    {'G', "vfo_op", vfoOp, kSet, 1},
+    {'g', "scan", scan, kSet | kVfoArg, 2},
+    {'l', "get_level", getLevel, 0, 1},
+    {'L', "set_level", setLevel, kSet, 2},
+    {'u', "get_func", getFunc, 0, 1},
+    {'U', "set_func", setFunc, kSet, 2},
+    {'j', "get_rit", getRit, 0, 0},
+    {'J', "set_rit", setRit, kSet, 1},
+    {'c', "get_ctcss_tone", getTone, 0, 0},
+    {'C', "set_ctcss_tone", setTone, kSet, 1},
+    {'r', "get_rptr_shift", getShift, 0, 0},
+    {'R', "set_rptr_shift", setShift, kSet, 1},
+    {'a', "get_trn", getTrn, 0, 0},
+    {'A', "set_trn", setTrn, 0, 1},
+    {'1', "dump_caps", dumpCaps, kAnyway, 0},
+    {'2', "power2mW", power2mW, 0, 3},
+    {'4', "mW2power", mW2power, 0, 3},
     // Hamlib's client sends some of the long names as one byte of their own.
-    {'\x8b', "get_dcd", getDcd, kNoVfo},
-    {'\xf3', "get_vfo_info", getVfoInfo, kNoVfo},
-    {'\xf5', "get_rig_info", getRigInfo, kNoVfo},
-    {'\xf0', "chk_vfo", chkVfo, kNoVfo | kAnyway},
-    {'\xf2', "set_vfo_opt", setVfoOpt, kNoVfo | kAnyway},
-    {'\x8f', "dump_state", dumpState, kNoVfo | kAnyway},
-    {'\x88', "get_powerstat", getPowerstat, kNoVfo},
-    {'\xa3', "get_lock_mode", getLockMode, kNoVfo | kAnyway},
+    {'\x8b', "get_dcd", getDcd, 0, 0},
+    {'\xf3', "get_vfo_info", getVfoInfo, kVfoArg, 1},
+    {'\xf5', "get_rig_info", getRigInfo, 0, 0},
+    {'\xf0', "chk_vfo", chkVfo, kAnyway, 0},
+    {'\xf2', "set_vfo_opt", setVfoOpt, kAnyway, 1},
+    {'\x8f', "dump_state", dumpState, kAnyway, 0},
+    {'\x88', "get_powerstat", getPowerstat, 0, 0},
+    {'\xa3', "get_lock_mode", getLockMode, kAnyway, 0},
+    {0, "get_vfo_list", getVfoList, kAnyway, 0},
+    {0, "get_modes", getModes, kAnyway, 0},
+    {0, "get_clock", getClock, kAnyway, 0},
+    {0, "client_version", clientVersion, kAnyway, 1},
+    // Hamlib's requests the radio cannot serve: refused, their arguments taken with them.
+    {'o', "get_rptr_offs", notAvailable, 0, 0},
+    {'O', "set_rptr_offs", notAvailable, kSet, 1},
+    {'n', "get_ts", notAvailable, 0, 0},
+    {'N', "set_ts", notAvailable, kSet, 1},
+    {'z', "get_xit", notAvailable, 0, 0},
+    {'Z', "set_xit", notAvailable, kSet, 1},
+    {'d', "get_dcs_code", notAvailable, 0, 0},
+    {'D', "set_dcs_code", notAvailable, kSet, 1},
+    {'p', "get_parm", notAvailable, 0, 1},
+    {'P', "set_parm", notAvailable, kSet, 2},
+    {'y', "get_ant", notAvailable, 0, 1},
+    {'Y', "set_ant", notAvailable, kSet, 2},
+    {'b', "send_morse", notAvailable, kSet, 1},
+    {'\x87', "set_powerstat", notAvailable, kSet, 1},
+    {0, "set_lock_mode", notAvailable, kSet, 1},
+    {0, "set_clock", notAvailable, kSet, 1},
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isBlank(s[i])) ++i;
-        const size_t start = i;
-        while (i < s.size() && !isBlank(s[i])) ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
 
 std::string report(int status) { return "RPRT " + std::to_string(status) + "\n"; }
 
@@ -844,74 +1006,121 @@ void appendRecord(std::string& out, const std::string& record, char separator) {
     if (record.empty() || record.back() != separator) out += separator;
 }
 
-}  // namespace
-
-Outcome Answer(std::string_view line, RadioState& radio) {
-    ClientOptions client;
-    return Answer(line, radio, client);
+// The names by which Hamlib's clients name a VFO first, in the VFO form ("f VFOB").
+bool isVfoWord(std::string_view w) {
+    for (const char* name : {"currVFO", "VFOA", "VFOB", "VFOC", "Main", "Sub", "MainA", "MainB", "SubA", "SubB",
+                             "MEM", "TX", "RX"}) {
+        if (sameWord(w, name)) return true;
+    }
+    return false;
 }
 
-Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
-               bool timedOut) {
-    Outcome out;
-    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-    if (line.empty()) return out;
+// A request line read as Hamlib's daemon reads it: request after request, each a one-character
+// name or "\" and a long name, with the arguments it takes separated by blanks.
+struct LineReader {
+    std::string_view line;
+    size_t at = 0;
 
+    void skipBlanks() {
+        while (at < line.size() && isBlank(line[at])) ++at;
+    }
+    bool done() {
+        skipBlanks();
+        return at >= line.size();
+    }
+    std::string_view peekWord() {
+        skipBlanks();
+        size_t end = at;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        return line.substr(at, end - at);
+    }
+    std::string_view word() {
+        const std::string_view w = peekWord();
+        at += w.size();
+        return w;
+    }
+};
+
+// Answers the request at the reader's place and moves past it (and its arguments).
+void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome& out, Clock::time_point now,
+               bool timedOut) {
     // The extended response forms: "+" puts every record on a line of its own, ";" "|" ","
     // join the records with that character.
     char separator = 0;
-    if (line[0] == '+' || line[0] == ';' || line[0] == '|' || line[0] == ',') {
-        separator = line[0] == '+' ? '\n' : line[0];
-        line.remove_prefix(1);
-        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    const char first = in.line[in.at];
+    if (first == '+' || first == ';' || first == '|' || first == ',') {
+        separator = first == '+' ? '\n' : first;
+        ++in.at;
+        if (in.done()) return;
     }
-    if (line.empty()) return out;
-
-    if (line == "q" || line == "Q") {
+    const char c = in.line[in.at];
+    if (c == 'q' || c == 'Q') {
+        in.at = in.line.size();
         out.close = true;
         out.reply = report(kOk);
-        return out;
-    }
-
-    std::string_view name;
-    std::string_view rest;
-    if (line[0] == '\\') {
-        const size_t end = std::min(line.find_first_of(" \t"), line.size());
-        name = line.substr(1, end - 1);
-        rest = line.substr(end);
-    } else {
-        rest = line.substr(1);
+        return;
     }
     const Command* command = nullptr;
-    for (const Command& c : kCommands) {
-        if (line[0] == '\\' ? name == c.longName : (c.shortName && line[0] == c.shortName)) command = &c;
-    }
-    if (!command) {
-        out.reply = report(kNotAvailable);
-        return out;
+    if (c == '\\') {
+        const std::string_view name = in.word().substr(1);
+        for (const Command& k : kCommands) {
+            if (name == k.longName) command = &k;
+        }
+        if (!command) {
+            in.at = in.line.size();  // its arguments are unknown too
+            out.reply = report(kNotAvailable);
+            return;
+        }
+    } else {
+        ++in.at;
+        for (const Command& k : kCommands) {
+            if (k.shortName && c == k.shortName) command = &k;
+        }
+        if (!command) {
+            out.reply = report(kNotAvailable);  // and the next character is read as a request
+            return;
+        }
     }
 
-    Request r{words(rest), radio, client, out, now, timedOut, kOk, {}, {kMainBand, '\0'}, {}};
-    const std::vector<std::string_view> echoed = r.args;
+    // Either form on every connection: a VFO name before the arguments names the VFO meant.
+    std::string_view vfo;
+    if (!(command->flags & kVfoArg) && isVfoWord(in.peekWord())) vfo = in.word();
+    std::vector<std::string_view> args;
+    bool list = false;
+    if (in.peekWord() == "?") {
+        in.word();
+        list = true;
+    } else {
+        for (int k = 0; k < command->args && !in.done(); ++k) args.push_back(in.word());
+    }
+    // "\get_vfo_info currVFO VFOB": the VFO form's VFO, then the one asked about.
+    if ((command->flags & kVfoArg) && command->args == 1 && args.size() == 1 && isVfoWord(args[0]) &&
+        isVfoWord(in.peekWord())) {
+        vfo = args[0];
+        args[0] = in.word();
+    }
+
+    Request r{args, radio, client, out, now, timedOut, kOk, {}, {kMainBand, '\0'}, {}, list, false};
+    std::vector<std::string_view> echoed = args;
+    if (!vfo.empty()) echoed.insert(echoed.begin(), vfo);
+    if (list) echoed = {"?"};
     if (!radio.known() && !(command->flags & kAnyway)) {
         r.status = kIoError;  // nothing to answer from, nowhere to send
     } else if ((command->flags & kSet) && client.readOnly) {
         r.status = kRefused;
     } else {
         if (radio.known()) r.target = receiveTarget(r);
-        if (client.vfoFirst && !(command->flags & kNoVfo)) {
-            // The VFO the request means comes first.
-            auto t = r.args.empty() ? std::nullopt : parseTarget(r, r.args[0]);
-            if (!t) {
-                r.status = kInvalid;
-            } else {
+        if (!vfo.empty()) {
+            auto t = parseTarget(r, vfo);
+            if (t) {
                 r.target = *t;
-                r.args.erase(r.args.begin());
+            } else {
+                r.status = kInvalid;
             }
         }
         if (r.status == kOk) command->run(r);
     }
-    if (out.wait != Reading::None) return out;  // answered when the reading comes
+    if (out.wait != Reading::None) return;  // answered when the reading comes
     if (r.status != kOk) {
         out.commands.clear();
     } else {
@@ -932,6 +1141,39 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
         out.reply = report(r.status);
     } else {
         for (const auto& kv : r.values) appendRecord(out.reply, kv.second, '\n');
+        if (r.withReport) out.reply += report(r.status);
+    }
+}
+
+}  // namespace
+
+Outcome Answer(std::string_view line, RadioState& radio) {
+    ClientOptions client;
+    return Answer(line, radio, client);
+}
+
+Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
+               bool timedOut) {
+    Outcome out;
+    LineReader in{line};
+    bool firstRequest = true;
+    while (!in.done()) {
+        const size_t start = in.at;
+        Outcome one;
+        answerOne(in, radio, client, one, now, timedOut && firstRequest);
+        firstRequest = false;
+        out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
+        if (one.wait != Reading::None) {
+            // This request waits for a reading, and the rest of the line behind it.
+            out.wait = one.wait;
+            out.unanswered = std::string(line.substr(start));
+            break;
+        }
+        out.reply += one.reply;
+        if (one.close) {
+            out.close = true;
+            break;
+        }
     }
     return out;
 }
@@ -939,16 +1181,16 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
 void Session::answerLine(std::string_view line, RadioState& radio, Outcome& out, Clock::time_point now,
                          bool timedOut) {
     Outcome one = Answer(line, radio, options, now, timedOut);
+    out.reply += one.reply;
+    out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
     if (one.wait != Reading::None) {
-        parked_ = std::string(line);
+        parked_ = std::move(one.unanswered);
         waitFor_ = one.wait;
         repliesAtPark_ = radio.replies(one.wait);
         parkedAt_ = now;
         radio.want(one.wait, now);
         return;
     }
-    out.reply += one.reply;
-    out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
     if (one.close) {
         out.close = true;
         quit_ = true;
@@ -1080,7 +1322,7 @@ const std::string& DumpState() {
         "ptt_type=0x1\n"
         "targetable_vfo=0x3\n"
         "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
-        "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
+        "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=1\nhas_mW2power=1\n"
         "timeout=0\n"
         "rig_model=2007\n"
         "done\n";

@@ -46,7 +46,9 @@ struct RadioView {
 };
 
 // A reading the radio gives only when it is asked.
-enum class Reading { None, Meter, Busy };
+// Vfo: the information reply of a VFO not in use on the band the controls follow, asked for by
+// switching to it and back in one write ("fn1;IF;fn0;IF;") when nothing is known of it yet.
+enum class Reading { None, Meter, Busy, Vfo };
 
 // A reading younger than this answers at once; an older one is asked for again. A quarter of a
 // second is shorter than any client's poll, and longer than the question takes on the line
@@ -96,7 +98,9 @@ public:
     void want(Reading r, Clock::time_point now);
     // The questions to write now ("sm;", "by;"); they count as out from now on.
     std::string takeQuestions(Clock::time_point now);
-    bool questionsWaiting() const { return wantMeter_ || wantBusy_; }
+    bool questionsWaiting() const { return wantMeter_ || wantBusy_ || wantVfo_; }
+    // A request needs VFO `vfo` ('0' or '1') of the band in control, and nothing is known of it.
+    void askVfo(char vfo, Clock::time_point now);
 
     // What a set accepted now will change, once the radio has taken it: a patch of the
     // information reply of a band, and what is known of its VFOs.
@@ -170,11 +174,22 @@ private:
     std::string duplex_;
     bool tracked_[2] = {false, false};
     char lock_ = '\0', mute_ = '\0', ctcss_ = '\0';
+    bool wantVfo_ = false;
+    bool vfoOut_ = false;        // its answer has not come yet
+    bool questionOpen_ = false;  // the radio has not reported being back yet
+    char askedVfo_ = '\0', askedBand_ = kMainBand, returnTo_ = '\0';
+    Clock::time_point vfoAsked_{};
+    uint64_t vfoReplies_ = 0;
+    std::string answeredQuestion_;  // the reply that answered it, not the radio's state
 };
 
 // What one client has chosen for its connection.
 struct ClientOptions {
-    bool vfoFirst = false;  // "\set_vfo_opt 1": every command that takes a VFO names it first
+    // What "\chk_vfo" answers: 1 (the VFO form, as "rigctld -o") unless the client said
+    // "\set_vfo_opt 0". Hamlib's client then names the VFO in every request ("f VFOB"), so a
+    // read of the transmit VFO cannot be taken for one of the VFO in use. Requests are read in
+    // either form on every connection: a VFO name before the arguments names the VFO.
+    bool vfoFirst = true;
     bool readOnly = false;  // sets are refused
 };
 
@@ -183,11 +198,16 @@ struct Outcome {
     std::string reply;                  // text for the client (empty for an empty line)
     std::vector<std::string> commands;  // radio commands, in order, without the "IF;"
     bool close = false;                 // "q" or "Q": the client is done
-    Reading wait = Reading::None;       // the line waits for this reading; nothing was answered
+    Reading wait = Reading::None;       // a request waits for this reading: the requests before it
+                                        // are answered, it and the rest are in `unanswered`
+    std::string unanswered;
 };
 
-// Answers one request line (without its line end). `timedOut`: the reading the line waits for
-// did not come, and it is answered with kTimeout.
+// Answers one request line (without its line end), read as Hamlib's daemon reads it: request
+// after request ("f m v", "+f +m +v", ";f;m;v", "F 145500000 f"), each with the arguments it
+// takes and answered in the form its own prefix selects; an unknown one-character request is
+// answered RPRT -11 and the next character read as a request. `timedOut`: the reading the first
+// request waits for did not come, and it is answered with kTimeout.
 Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client,
                Clock::time_point now = Clock::now(), bool timedOut = false);
 Outcome Answer(std::string_view line, RadioState& radio);

@@ -3,6 +3,7 @@
 // not report at the moment, and the readings it gives only when asked.
 #include "rigctl/protocol.h"
 
+#include "core/wire.h"
 #include "platform/digits.h"
 
 namespace rp::rigctl {
@@ -42,11 +43,26 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
     // reply store may hold the start of the next one behind it) with its frequency in digits
     // replaces the last.
     const std::string_view r = view.infoReply;
+    if (questionOpen_ && now - vfoAsked_ >= kQuestionTimeout) vfoOut_ = questionOpen_ = false;
     if (r.size() >= 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) &&
-        (changed || r.substr(0, 37) != info_)) {
-        info_ = std::string(r.substr(0, 37));
-        learn(info_);
-        changed = true;
+        (changed || (r.substr(0, 37) != info_ && r.substr(0, 37) != answeredQuestion_))) {
+        const std::string whole(r.substr(0, 37));
+        if (questionOpen_ && band_ == askedBand_ && whole[30] == askedVfo_) {
+            // The radio over at the VFO asked about (its answer, or a report of the switch):
+            // what is known of that VFO, not a change of the radio, which goes back at once.
+            Vfo& v = vfo_[band_ - '0'][askedVfo_ - '0'];
+            v.frequency = whole.substr(2, 11);
+            v.mode = whole[29];
+            answeredQuestion_ = whole;
+            if (vfoOut_) ++vfoReplies_;
+            vfoOut_ = false;
+        } else {
+            if (questionOpen_ && whole[30] == returnTo_) questionOpen_ = false;
+            info_ = whole;
+            answeredQuestion_.clear();
+            learn(info_);
+            changed = true;
+        }
     }
     if (view.meterReplies != meterReplies_) {
         meterReplies_ = view.meterReplies;
@@ -133,7 +149,13 @@ bool RadioState::fresh(Reading r, Clock::time_point now) const {
 }
 
 uint64_t RadioState::replies(Reading r) const {
-    return r == Reading::Meter ? meterReplies_ : r == Reading::Busy ? busyReplies_ : 0;
+    return r == Reading::Meter ? meterReplies_ : r == Reading::Busy ? busyReplies_ : r == Reading::Vfo ? vfoReplies_ : 0;
+}
+
+void RadioState::askVfo(char vfo, Clock::time_point now) {
+    if (!isVfo(vfo) || questionOpen_) return;
+    wantVfo_ = true;
+    askedVfo_ = vfo;
 }
 
 void RadioState::want(Reading r, Clock::time_point now) {
@@ -154,6 +176,18 @@ std::string RadioState::takeQuestions(Clock::time_point now) {
         busyOut_ = true;
         busyAsked_ = now;
         wantBusy_ = false;
+    }
+    if (wantVfo_) {
+        wantVfo_ = false;
+        const char inUse = function(band_);
+        if (inUse != askedVfo_ && inUse != '\0') {
+            // Over to it, its information reply, and back, with the reply of the one in use.
+            text += wire::function(std::string(1, askedVfo_)) + "IF;" + wire::function(std::string(1, inUse)) + "IF;";
+            vfoOut_ = questionOpen_ = true;
+            vfoAsked_ = now;
+            askedBand_ = band_;
+            returnTo_ = inUse;
+        }
     }
     return text;
 }

@@ -171,9 +171,12 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     // The clients' sets ask for the information reply behind them; the program's own need not,
     // as the radio reports every change of its own accord (auto-information), which comes back
     // as long all the same.
-    const std::string text = questions + sets + (asked_ ? "IF;" : "");
+    const bool ask = asked_ && !sets.empty();
+    const std::string text = questions + sets + (ask ? "IF;" : "");
     asked_ = false;
-    size_t answers = sets.empty() ? 0 : kInfoReplyChars;
+    size_t answers = 0;  // an information reply for each "IF;", the sets' and a VFO question's
+    for (size_t at = text.find("IF;"); at != std::string::npos; at = text.find("IF;", at + 3)) answers += kInfoReplyChars;
+    if (!sets.empty() && !ask) answers += kInfoReplyChars;  // the radio's own report of the change
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
     // The next write waits until this one and the replies it asks for have passed the line,

@@ -32,10 +32,16 @@ const std::vector<KnownGap> kKnownGaps = {
 
 // The transcripts, one test each; every file of the directory must be named here.
 const char* const kTranscripts[] = {
+    "fldigi-4.1.23-hamlib-4.7.2.txt",
     "fldigi-4.1.23.txt",
     "gpredict-2.3.txt",
     "grig-0.9.0.txt",
+    "loggers-hamlib-4.7.2-vfo-mode.txt",
+    "loggers-hamlib-4.7.2.txt",
     "tlf-1.4.1.txt",
+    "wsjtx-2.6.1-hamlib-4.7.2-split-none.txt",
+    "wsjtx-2.6.1-hamlib-4.7.2-split-rig-mode-usb.txt",
+    "wsjtx-2.6.1-hamlib-4.7.2-split-rig.txt",
     "wsjtx-2.6.1-split-none.txt",
     "wsjtx-2.6.1-split-rig-mode-usb.txt",
     "wsjtx-2.6.1-split-rig.txt",
@@ -170,14 +176,40 @@ std::string readBack(char read, const ValueSet& set, const std::vector<std::stri
     return "answers" + answer + " after the set of line " + std::to_string(set.lineNumber) + " to" + want;
 }
 
-class Replay : public SharedRadio, public ::testing::WithParamInterface<const char*> {};
+// A request of one line as Hamlib's client sends it in the VFO form, which rigpilot's
+// "\chk_vfo" asks for: the VFO named before the arguments of every request that takes one.
+std::string inVfoForm(const std::string& request) {
+    static const std::set<std::string> kTakeVfo = {
+        "f", "F", "m", "M", "t", "T", "s", "S", "i", "I", "x", "X", "k", "K", "e", "E", "j", "J",
+        "l", "L", "u", "U", "c", "C", "r", "R", "G", "\\get_dcd", "\\get_freq", "\\set_freq"};
+    const std::vector<std::string> w = words(request);
+    if (w.empty() || !kTakeVfo.count(w[0]) || (w.size() > 1 && isVfoName(w[1]))) return request;
+    std::string out = w[0] + " currVFO";
+    for (size_t i = 1; i < w.size(); ++i) out += " " + w[i];
+    return out;
+}
 
-TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
+class Replay : public SharedRadio, public ::testing::WithParamInterface<const char*> {
+protected:
+    void replay(bool vfoForm);
+};
+
+TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) { replay(false); }
+
+// The programs of the plain-form sessions see "\chk_vfo" answer 1 from rigpilot and name the
+// VFO in every request: the same session in that form gets the same answers.
+class ReplayInVfoForm : public Replay {};
+TEST_P(ReplayInVfoForm, AsTheirClientsSendItToRigpilot) { replay(true); }
+
+void Replay::replay(bool vfoForm) {
     const std::string path = transcriptPath(GetParam());
     ASSERT_EQ(access(path.c_str(), R_OK), 0)
         << path << " is missing: the client transcripts come from shared/clients beside the repository";
-    const std::vector<Exchange> session = readTranscript(path);
+    std::vector<Exchange> session = readTranscript(path);
     ASSERT_FALSE(session.empty()) << path;
+    if (vfoForm) {
+        for (Exchange& e : session) e.request = inVfoForm(e.request);
+    }
     startShared();
 
     Client c(port);
@@ -210,10 +242,30 @@ TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
         const std::vector<std::string> req = words(e.request);
         const std::string name = req.empty() ? "" : req[0];
         std::vector<std::string> ref = e.answer;
-        // Hamlib's daemon puts a needless "RPRT 0" behind the value of \get_lock_mode.
-        if (name == "\\get_lock_mode" && ref.size() == 2 && ref[1] == "RPRT 0") ref.pop_back();
+        // Hamlib's daemon, in the VFO form, takes no VFO for v and reads the "currVFO" behind
+        // it as the request c with the VFO "urrVFO": its last "RPRT -1" answers nothing sent.
+        if (e.request.size() >= 9 && e.request.compare(e.request.size() - 9, 9, "v currVFO") == 0 && !ref.empty() &&
+            ref.back() == "RPRT -1") {
+            ref.pop_back();
+        }
 
         std::vector<std::string> got;
+        if (name == "\\dump_caps" || name == "+\\dump_caps" || name == "\\get_modes") {
+            // Each server describes its own radio (rigpilot's has the 23 cm band and no CW-R):
+            // the frame is what clients read. The answer is all that comes.
+            for (std::string l = c.line(); l != "<none>" && l != "<closed>"; l = c.line(300)) got.push_back(l);
+            const auto has = [&](const std::vector<std::string>& lines, size_t i) { return lines.size() > i; };
+            bool same = has(got, 1) && has(ref, 1) && got[0].empty() == ref[0].empty() && got[1] == ref[1];
+            if (name != "\\get_modes") {
+                same = same && got.back() == ref.back() &&
+                       got[got.size() - 2].rfind("Overall backend warnings:", 0) == 0 &&
+                       std::count_if(got.begin(), got.end(), [](const std::string& l) {
+                           return l.rfind("Can get VFO:", 0) == 0;
+                       }) == 1;
+            }
+            if (!same) problem(e, "answers without the reference's frame (" + std::to_string(got.size()) + " lines)");
+            continue;
+        }
         if (name == "\\dump_state") {
             // Its contents describe each server's own radio; its frame is what clients read.
             for (std::string l = c.line(); ; l = c.line()) {
@@ -231,6 +283,12 @@ TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
             if (l != "<none>" && l != "RPRT 0" && !isNumber(l)) problem(e, "answers \"" + l + "\"");
             continue;
         }
+        // A line of several requests has an answer of several reports: read until as many
+        // have come as the reference has (a report ends a plain answer), or its lines.
+        const auto reports = [](const std::vector<std::string>& lines) {
+            return std::count_if(lines.begin(), lines.end(), isReport);
+        };
+        const long wantReports = std::max<long>(1, reports(ref));
         while (got.size() < ref.size()) {
             const std::string l = c.line(2500);
             if (l == "<none>" || l == "<closed>") {
@@ -240,7 +298,7 @@ TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
                 break;
             }
             got.push_back(l);
-            if (isReport(l)) break;  // a report ends a plain answer
+            if (isReport(l) && reports(got) >= wantReports) break;
         }
         if (got.empty()) continue;
 
@@ -266,7 +324,10 @@ TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) {
         if (name.size() == 1 && std::string("FMVTSIE").find(name[0]) != std::string::npos && got[0] == "RPRT 0") {
             const char read = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
             if (name == "V" || name == "E") waiting.clear();  // another VFO or channel: other values
-            waiting[read] = {std::vector<std::string>(req.begin() + 1, req.end()), e.lineNumber};
+            // In the VFO form the VFO comes first ("S VFOA 1 VFOB"): the values follow it.
+            const size_t first = name != "V" && req.size() > 2 && isVfoName(req[1]) ? 2 : 1;
+            waiting[read] = {std::vector<std::string>(req.begin() + static_cast<std::ptrdiff_t>(first), req.end()),
+                             e.lineNumber};
         } else if (name.size() == 1 && waiting.count(name[0])) {
             const std::string m = readBack(name[0], waiting.at(name[0]), got);
             if (!m.empty()) problem(e, m);
@@ -293,6 +354,16 @@ std::string testName(const ::testing::TestParamInfo<const char*>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Replay, ::testing::ValuesIn(kTranscripts), testName);
+
+// The sessions recorded in the plain form (the loggers' hold both forms already).
+std::vector<const char*> plainFormTranscripts() {
+    std::vector<const char*> plain;
+    for (const char* t : kTranscripts) {
+        if (std::string(t).rfind("loggers", 0) != 0) plain.push_back(t);
+    }
+    return plain;
+}
+INSTANTIATE_TEST_SUITE_P(Transcripts, ReplayInVfoForm, ::testing::ValuesIn(plainFormTranscripts()), testName);
 
 TEST(ReplayTranscripts, EveryTranscriptOfTheDirectoryIsReplayed) {
     DIR* d = ::opendir(CLIENT_TRANSCRIPTS);

@@ -66,6 +66,21 @@ bool isRadioCommand(const std::string& c) {
     return c.size() == 6 && c.rfind("mc ", 0) == 0 && digits(c, 3, 2) && c[5] == ';';
 }
 
+// The replies with the computer's clock (\get_clock, "2026-12-21T10:15:02.123+01:00") blanked
+// out: it moves between two runs of the same bytes.
+std::string withoutClock(std::string reply) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd.ddd+dd:dd";
+    for (size_t at = 0; at + shape.size() <= reply.size(); ++at) {
+        bool same = true;
+        for (size_t k = 0; k < shape.size() && same; ++k) {
+            const char c = reply[at + k];
+            same = shape[k] == 'd' ? c >= '0' && c <= '9' : shape[k] == '+' ? c == '+' || c == '-' : c == shape[k];
+        }
+        if (same) reply.replace(at, shape.size(), "<clock>");
+    }
+    return reply;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,6 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& c : out.commands) check(isRadioCommand(c), "a command the radio does not take");
     if (!(choice & 1)) check(out.commands.empty(), "a command for a radio that has not reported");
     if (readOnly) check(out.commands.empty(), "a set of a client that may only read reached the radio");
+    // The questions for the radio: readings, or a look at a VFO not in use and back to the
+    // function in use.
+    std::string questions = chunked.takeQuestions(kNow);
+    for (const char* reading : {"sm;", "by;"}) {
+        if (questions.rfind(reading, 0) == 0) questions.erase(0, 3);
+    }
+    const bool look = questions.size() == 14 && questions.compare(0, 2, "fn") == 0 &&
+                      questions.compare(3, 6, ";IF;fn") == 0 && questions.compare(10, 4, ";IF;") == 0 &&
+                      (questions[2] == '0' || questions[2] == '1') && questions[9] >= '0' && questions[9] <= '2' &&
+                      questions[2] != questions[9];
+    check(questions.empty() || look, "a question the radio does not take, or one that does not go back");
+    if (readOnly) check(questions.empty() || !look, "a client that may only read made the radio switch");
 
     // The same bytes in one read give the same answers, up to where the first reader stopped.
     rigctl::Session one;
@@ -98,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fitsOnce = one.feed(all, whole, once, kNow);
     if (fits) {
         check(fitsOnce, "a line too long in one read but not in pieces");
-        check(once.reply == out.reply, "the replies depend on how the bytes were cut");
+        check(withoutClock(once.reply) == withoutClock(out.reply), "the replies depend on how the bytes were cut");
         check(once.commands == out.commands, "the commands depend on how the bytes were cut");
         check(once.close == out.close, "the close depends on how the bytes were cut");
     }

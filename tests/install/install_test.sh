@@ -31,6 +31,7 @@ usr/share/doc/rigpilot/LICENSE
 usr/share/doc/rigpilot/README.md
 usr/share/doc/rigpilot/changelog.gz
 usr/share/doc/rigpilot/copyright
+usr/share/doc/rigpilot/rigctld.md
 usr/share/man/man1/rigpilot.1.gz
 usr/share/man/man1/rigsim.1.gz
 usr/share/rigpilot/transponders.txt"

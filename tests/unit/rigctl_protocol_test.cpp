@@ -2,6 +2,10 @@
 // the radio last reported.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
+#include "rigctl/caps.h"
 #include "rigctl/protocol.h"
 
 namespace rp::rigctl {
@@ -68,7 +72,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"t", "0\n", {}},
         {"s", "0\nVFOA\n", {}},  // split off: the VFO in use transmits
         {"e", "0\n", {}},
-        {"\\chk_vfo", "0\n", {}},
+        {"\\chk_vfo", "1\n", {}},  // the VFO form, unless the client turns it off
         {"\\get_powerstat", "1\n", {}},
         {"F 145000000", "RPRT 0\n", {"FA00145000000;"}},
         {"F  145000000", "RPRT 0\n", {"FA00145000000;"}},  // "F %10.0f" of a tracker
@@ -108,8 +112,8 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"G CPY", "RPRT 0\n", {"FB00144390000;", "fn1;", "md4;", "fn0;"}},  // the = key, and back
         {"G BAND_UP", "RPRT -11\n", {}},
         {"l STRENGTH", "", {}},  // no S-meter reply yet: the radio is asked
-        {"l RFPOWER", "RPRT -11\n", {}},
-        {"L RFPOWER 0.5", "RPRT -11\n", {}},
+        {"l RFPOWER", "RPRT -1\n", {}},  // no power reading over the line: Hamlib's error
+        {"L RFPOWER 0.5", "RPRT -1\n", {}},
         {"J 30", "RPRT 0\n", {"rc;", "ru;", "ru;", "ru;"}},
         {"J -20", "RPRT 0\n", {"rc;", "rd;", "rd;"}},
         {"J 0", "RPRT 0\n", {"rc;"}},
@@ -146,9 +150,9 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"\\get_dcd", "", {}},  // asked of the radio
         {"\\set_vfo_opt 1", "RPRT 0\n", {}},
         {"\\set_powerstat 0", "RPRT -11\n", {}},
-        {"zyx", "RPRT -11\n", {}},
-        {std::string("\x01\xff\x80", 3), "RPRT -11\n", {}},
-        {"\xf0", "0\n", {}},  // chk_vfo by its byte
+        {"zyx", "RPRT -11\nRPRT -11\n", {}},  // get_xit, and get_ant of "x"
+        {std::string("\x01\xff\x80", 3), "RPRT -11\nRPRT -11\nRPRT -11\n", {}},  // each byte a request
+        {"\xf0", "1\n", {}},  // chk_vfo by its byte
         {"\x88", "1\n", {}},  // get_powerstat by its byte
         {"", "", {}},
         {"   ", "", {}},
@@ -227,10 +231,46 @@ TEST(RigctlProtocol, KnowsTheOtherVfoOnlyOnceReportedOrSet) {
     EXPECT_EQ(radio.ask("i").reply, "435500000\n");
     radio.ask("I 436000000");
     EXPECT_EQ(radio.ask("i").reply, "436000000\n");
-    // Split on with VFO B unknown: nothing to answer from.
-    Radio fresh;
-    fresh.info = infoReply("00144390000", '4', '0', '1');
-    EXPECT_EQ(fresh.ask("i").reply, "RPRT -11\n");
+    // Split on with VFO B unknown: the radio is asked, switching there and back in one write,
+    // and its reply of VFO B answers; the radio's state stays VFO A's.
+    const std::pair<const char*, const char*> asked[] = {
+        {"i", "432100000\n"}, {"x", "USB\n2100\n"}, {"k", "432100000\nUSB\n"},
+        {"f VFOB", "432100000\n"}, {"+\\get_vfo_info VFOB", "Freq: 432100000\nMode: USB\n"},
+    };
+    for (const auto& [request, answer] : asked) {
+        Radio fresh;
+        fresh.info = infoReply("00144390000", '4', '0', '1');
+        fresh.report();
+        Outcome o = fresh.ask(std::string("f ") + request);
+        EXPECT_EQ(o.wait, Reading::Vfo) << request;
+        EXPECT_EQ(o.reply, "144390000\n") << request;  // the f before it is answered
+        EXPECT_EQ(o.unanswered, request) << request;
+        EXPECT_EQ(fresh.state.takeQuestions(fresh.now), "fn1;IF;fn0;IF;") << request;
+        fresh.info = infoReply("00432100000", '2', '1', '1');
+        fresh.report();
+        fresh.report();  // the radio's own report of the switch, as well
+        EXPECT_EQ(fresh.ask("v").reply, "VFOA\n") << request;
+        fresh.info = infoReply("00144390000", '4', '0', '1');
+        fresh.report();
+        EXPECT_EQ(fresh.state.replies(Reading::Vfo), 1u) << request;
+        EXPECT_EQ(fresh.ask("f").reply, "144390000\n") << request;
+        EXPECT_EQ(fresh.ask("v").reply, "VFOA\n") << request;
+        o = fresh.ask(request);
+        EXPECT_NE(o.reply.find(answer), std::string::npos) << request << ": " << o.reply;
+        EXPECT_EQ(o.reply.find("RPRT -"), std::string::npos) << request << ": " << o.reply;
+    }
+    // No reply in time: a time-out, not "not available".
+    Radio silent;
+    silent.info = infoReply("00144390000", '4', '0', '1');
+    silent.report();
+    EXPECT_EQ(Answer("i", silent.state, silent.client, silent.now, true).reply, "RPRT -5\n");
+    // Not asked: the band the controls do not follow (it reports once they go there), and for
+    // a client that may only read (asking switches the radio). Not reported yet, as at start.
+    EXPECT_EQ(silent.ask("f Sub").reply, "RPRT -6\n");
+    ClientOptions reader;
+    reader.readOnly = true;
+    EXPECT_EQ(Answer("f VFOB", silent.state, reader, silent.now).reply, "RPRT -6\n");
+    EXPECT_FALSE(silent.state.questionsWaiting());
 }
 
 TEST(RigctlProtocol, UsesOnlyWholeReports) {
@@ -265,7 +305,7 @@ TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
     // What Hamlib's client asks when it opens is answered all the same, so that it can open
     // while the radio is still being looked for.
     RadioState never;
-    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "0\n");
+    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "1\n");
     EXPECT_EQ(Answer("\\dump_state", never).reply, DumpState());
 }
 
@@ -278,7 +318,7 @@ TEST(RigctlProtocol, ExtendedResponses) {
         {",s", "get_split_vfo:,Split: 0,TX VFO: VFOA,RPRT 0\n", {}},
         {"+M USB 2400", "set_mode: USB 2400\nRPRT 0\n", {"md2;"}},
         {";F abc", "set_freq: abc;RPRT -1\n", {}},
-        {"+l RFPOWER", "get_level: RFPOWER\nRPRT -11\n", {}},
+        {"+l RFPOWER", "get_level: RFPOWER\nRPRT -1\n", {}},
         {"+j", "get_rit:\nRIT: 0\nRPRT 0\n", {}},
         {"+J 10", "set_rit: 10\nRPRT 0\n", {"rc;", "ru;"}},
     };
@@ -322,7 +362,7 @@ TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
     Session other;
     Outcome junk;
     EXPECT_TRUE(other.feed(std::string("\0\x01\xfe\nF\x80\n\n", 7), radio.state, junk));
-    EXPECT_EQ(junk.reply, "RPRT -11\nRPRT -1\n");
+    EXPECT_EQ(junk.reply, "RPRT -11\nRPRT -11\nRPRT -11\nRPRT -1\n");
     EXPECT_TRUE(junk.commands.empty());
 }
 
@@ -500,14 +540,15 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         {"s VFOA", "0\nVFOA\n", {}},
         {"I VFOA 435100000", "RPRT 0\n", {"FB00435100000;"}},
         {"i VFOA", "432100000\n", {}},
-        {"l VFOA RFPOWER", "RPRT -11\n", {}},
+        {"l VFOA RFPOWER", "RPRT -1\n", {}},
         {"u VFOA LOCK", "0\n", {}},
         {"j VFOA", "0\n", {}},
         {"G VFOA UP", "RPRT 0\n", {"up;"}},
         {"e VFOA", "0\n", {}},
-        {"f", "RPRT -1\n", {}},  // no VFO
         {"f VFOC", "RPRT -1\n", {}},
-        {"F 145900000", "RPRT -1\n", {}},
+        // Without a VFO name the VFO in use is meant, as in the plain form.
+        {"f", "144390000\n", {}},
+        {"F 145900000", "RPRT 0\n", {"FA00145900000;"}},
         // Requests that take no VFO stay as they are.
         {"v", "VFOA\n", {}},
         {"V VFOB", "RPRT 0\n", {"fn1;"}},
@@ -524,9 +565,11 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         Outcome o = radio.ask(c.request);
         EXPECT_EQ(o.reply, c.reply) << c.request;
         EXPECT_EQ(o.commands, c.commands) << c.request;
-        // Another client keeps the plain form.
+        // Another client that turns the VFO form off turns it off for itself only.
         ClientOptions plain;
+        EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, plain).reply, "RPRT 0\n");
         EXPECT_EQ(Answer("\\chk_vfo", radio.state, plain).reply, "0\n");
+        EXPECT_EQ(radio.ask("\\chk_vfo").reply, "1\n");
     }
     Radio radio;
     radio.ask("\\set_vfo_opt 1");
@@ -661,6 +704,187 @@ TEST(RigctlSetQueue, KeepsTheLatestOfEachKindWithoutChangingTheMeaning) {
         EXPECT_EQ(q.take(), c.written) << c.written;
         EXPECT_TRUE(q.empty());
     }
+}
+
+}  // namespace
+}  // namespace rp::rigctl
+
+namespace rp::rigctl {
+namespace {
+
+// Several requests on one line, read as Hamlib's daemon reads them: each with the arguments it
+// takes, each answered in order and in the form its own prefix selects.
+TEST(RigctlLines, SeveralRequestsOnOneLineAreEachAnswered) {
+    const Case cases[] = {
+        {"f m v", "144390000\nFM\n12000\nVFOA\n", {}},
+        {"fmv", "144390000\nFM\n12000\nVFOA\n", {}},
+        {"+f +m +v",
+         "get_freq:\nFrequency: 144390000\nRPRT 0\nget_mode:\nMode: FM\nPassband: 12000\nRPRT 0\n"
+         "get_vfo:\nVFO: VFOA\nRPRT 0\n",
+         {}},
+        {";f;m;v", "get_freq:;Frequency: 144390000;RPRT 0\nget_mode:;Mode: FM;Passband: 12000;RPRT 0\nget_vfo:;VFO: VFOA;RPRT 0\n", {}},
+        {"|f|m", "get_freq:|Frequency: 144390000|RPRT 0\nget_mode:|Mode: FM|Passband: 12000|RPRT 0\n", {}},
+        {",f,m", "get_freq:,Frequency: 144390000,RPRT 0\nget_mode:,Mode: FM,Passband: 12000,RPRT 0\n", {}},
+        {"f +m", "144390000\nget_mode:\nMode: FM\nPassband: 12000\nRPRT 0\n", {}},  // each its own form
+        // CQRLOG's poll in the VFO form.
+        {"+f currVFO +m currVFO +v currVFO",
+         "get_freq: currVFO\nFrequency: 144390000\nRPRT 0\nget_mode: currVFO\nMode: FM\nPassband: 12000\nRPRT 0\n"
+         "get_vfo: currVFO\nVFO: VFOA\nRPRT 0\n",
+         {}},
+        {"f VFOB f VFOA", "432100000\n144390000\n", {}},
+        // Sets mixed with reads: each read sees the sets before it.
+        {"F 145500000 f", "RPRT 0\n145500000\n", {"FA00145500000;"}},
+        {"M USB 0 m F 145600000 f", "RPRT 0\nUSB\n2100\nRPRT 0\n145600000\n", {"md2;", "FA00145600000;"}},
+        {"S 1 VFOB I 145501000 i", "RPRT 0\nRPRT 0\n145501000\n", {"sp1;", "FB00145501000;"}},
+        // A refused set keeps the ones before it and sends nothing of its own.
+        {"F 145500000 F 999 f", "RPRT 0\nRPRT -1\n145500000\n", {"FA00145500000;"}},
+        // Unknown requests among them: each unknown character answered as Hamlib's daemon does.
+        {"f zzz m", "144390000\nRPRT -11\nRPRT -11\nRPRT -11\nFM\n12000\n", {}},
+        {"f \\frobnicate 1 2 m", "144390000\nRPRT -11\n", {}},  // a long one takes the rest
+        {"f q m", "144390000\nRPRT 0\n", {}},                  // nothing behind the q
+    };
+    for (const Case& c : cases) {
+        Radio radio;
+        radio.info = infoReply("00432100000", '2', '1');
+        radio.report();
+        radio.info = infoReply("00144390000", '4', '0');
+        radio.report();
+        Outcome o = radio.ask(c.request);
+        EXPECT_EQ(o.reply, c.reply) << c.request;
+        EXPECT_EQ(o.commands, c.commands) << c.request;
+    }
+    // A request that waits for a reading keeps its place: the ones before it are answered,
+    // it and the ones behind it come when the reading has.
+    Radio radio;
+    Session s;
+    Outcome out;
+    ASSERT_TRUE(s.feed("F 145500000 l STRENGTH f\nm\n", radio.state, out, radio.now));
+    EXPECT_EQ(out.reply, "RPRT 0\n");
+    EXPECT_EQ(out.commands, std::vector<std::string>{"FA00145500000;"});
+    EXPECT_TRUE(s.parked());
+    radio.reportMeter("SM0010");
+    Outcome later;
+    ASSERT_TRUE(s.resume(radio.state, later, radio.now));
+    EXPECT_EQ(later.reply, "-14\n145500000\nFM\n12000\n");
+    EXPECT_TRUE(later.commands.empty()) << "the set went out once";
+}
+
+// The names each request takes, and the answers of two lines (a value, then a report) that
+// Hamlib's client reads whole.
+TEST(RigctlLines, ListsAndTwoLineAnswersInHamlibsLayout) {
+    const Case cases[] = {
+        {"V ?", "VFOA VFOB Sub Main MEM \nRPRT 0\n", {}},
+        {"M ?", "CW USB LSB FM \nRPRT 0\n", {}},
+        {"U ?", "TONE TSQL LOCK MUTE RIT SATMODE \nRPRT 0\n", {}},
+        {"u ?", "TONE TSQL LOCK MUTE RIT SATMODE \n", {}},
+        {"l ?", "RAWSTR STRENGTH \n", {}},
+        {"L ?", "\nRPRT 0\n", {}},
+        {"G ?", "CPY UP DOWN \nRPRT 0\n", {}},
+        {"\\vfo_op ?", "CPY UP DOWN \nRPRT 0\n", {}},
+        {"+u ?", "get_func: ?\nTONE TSQL LOCK MUTE RIT SATMODE \nRPRT 0\n", {}},
+        {"\\get_vfo_list", "VFOA VFOB Sub Main MEM \n", {}},  // without Hamlib's NUL byte
+        {"+\\get_vfo_list", "get_vfo_list:\nVFOs: VFOA VFOB Sub Main MEM \nRPRT 0\n", {}},
+        {"\\get_lock_mode", "0\nRPRT 0\n", {}},
+        {"+\\get_lock_mode", "get_lock_mode:\nLocked: 0\nRPRT 0\n", {}},
+        {"\\client_version 2.7.0", "2.7.0\nRPRT 0\n", {}},
+        {"\\set_trn ON", "RPRT 0\n", {}},
+        {"\\set_trn RIG", "RPRT 0\n", {}},
+        {"\\set_trn OFF", "RPRT -9\n", {}},  // the radio always reports its changes
+        {"\\set_trn maybe", "RPRT -1\n", {}},
+        {"\\get_trn", "RIG\n", {}},
+        {"u SATMODE", "0\n", {}},
+        {"l RFPOWER", "RPRT -1\n", {}},
+        {"L RFPOWER 0.5", "RPRT -1\n", {}},
+        {"\\power2mW 0.5 145000000 FM", "22500\n", {}},  // half of 45 W
+        {"\\power2mW 1 435000000 USB", "40000\n", {}},
+        {"\\power2mW 1 1296000000 FM", "10000\n", {}},
+        {"+\\power2mW 0.1 145000000 FM", "power2mW: 0.1 145000000 FM\nPower mW: 4500\nRPRT 0\n", {}},
+        {"\\power2mW 0.5 14000000 USB", "RPRT -1\n", {}},  // not a band of this radio
+        {"\\power2mW 2 145000000 FM", "RPRT -1\n", {}},
+        {"\\mW2power 20000 435000000 FM", "0.500000\n", {}},
+        {"\\mW2power 90000 145000000 FM", "1.000000\n", {}},
+    };
+    for (const Case& c : cases) {
+        Radio radio;
+        Outcome o = radio.ask(c.request);
+        EXPECT_EQ(o.reply, c.reply) << c.request;
+        EXPECT_EQ(o.commands, c.commands) << c.request;
+    }
+    // The clock is the computer's: a time in ISO 8601 with its offset, then a report.
+    Radio radio;
+    const std::string clock = radio.ask("\\get_clock").reply;
+    ASSERT_EQ(clock.size(), 29u + 1 + 7) << clock;
+    EXPECT_EQ(clock.substr(4, 1) + clock.substr(10, 1) + clock.substr(19, 1) + clock.substr(26, 1) + clock.substr(29, 1),
+              "-T.:\n") << clock;
+    EXPECT_EQ(clock.substr(30), "RPRT 0\n");
+    EXPECT_EQ(std::stoi(clock.substr(0, 4)) >= 2024, true) << clock;
+}
+
+// The satellite split, by the function Hamlib names it with.
+TEST(RigctlLines, SatModeIsTheSatelliteSplit) {
+    Radio radio;
+    EXPECT_EQ(radio.ask("S 1 Sub").reply, "RPRT 0\n");
+    EXPECT_EQ(radio.ask("u SATMODE").reply, "1\n");
+    EXPECT_EQ(radio.ask("S 0 VFOA").reply, "RPRT 0\n");
+    EXPECT_EQ(radio.ask("u SATMODE").reply, "0\n");
+    // Turned on by the function: the main band transmits.
+    Radio split;
+    split.info = infoReply("00144390000", '4', '0', '1');  // a split between the VFOs
+    split.report();
+    Outcome o = split.ask("U SATMODE 1");
+    EXPECT_EQ(o.reply, "RPRT 0\n");
+    EXPECT_EQ(o.commands, std::vector<std::string>{"sp0;"});
+    EXPECT_EQ(split.ask("u SATMODE s").reply, "1\n1\nMain\n");
+    EXPECT_EQ(split.ask("U SATMODE 0 u SATMODE").reply, "RPRT 0\n0\n");
+}
+
+// \dump_caps read back as CQRLOG reads it: "name: value" lines (a tab or blanks after the colon).
+std::map<std::string, std::string> capsOf(const std::string& text) {
+    std::map<std::string, std::string> caps;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        const size_t colon = l.find(':');
+        if (l.empty() || l[0] == '\t' || colon == std::string::npos) continue;
+        size_t v = colon + 1;
+        while (v < l.size() && (l[v] == ' ' || l[v] == '\t')) ++v;
+        caps[l.substr(0, colon)] = l.substr(v);
+    }
+    return caps;
+}
+
+TEST(RigctlLines, DumpCapsDescribesTheRadioAsServed) {
+    Radio radio;
+    const std::string reply = radio.ask("+\\dump_caps").reply;
+    ASSERT_EQ(reply.rfind("dump_caps:\nCaps dump for model: 2007\n", 0), 0u) << reply.substr(0, 80);
+    const std::string end = "\n\nOverall backend warnings: 0\nRPRT 0\n";
+    EXPECT_EQ(reply.substr(reply.size() - end.size()), end);
+    EXPECT_EQ(radio.ask("\\dump_caps").reply, DumpCaps() + "RPRT 0\n");
+    std::map<std::string, std::string> caps = capsOf(reply);
+    EXPECT_EQ(caps["Model name"], "TS-790");
+    EXPECT_EQ(caps["Mfg name"], "Kenwood");
+    EXPECT_EQ(caps["VFO list"], "VFOA VFOB Sub Main MEM ");
+    EXPECT_EQ(caps["Mode list"], "CW USB LSB FM ");
+    EXPECT_EQ(caps["Get functions"], "TONE TSQL LOCK MUTE RIT SATMODE ");
+    EXPECT_EQ(caps["Get level"], "RAWSTR STRENGTH ");
+    EXPECT_EQ(caps["Set level"], "");
+    EXPECT_EQ(caps["VFO Ops"], "CPY UP DOWN ");
+    EXPECT_EQ(caps["Max RIT"], "-9.900kHz/+9.900kHz");
+    for (const char* yes : {"Can get VFO", "Can set VFO", "Can get Frequency", "Can set Split VFO", "Can get Split Freq",
+                            "Can get DCD", "Can set Func", "Can get Level", "Can get power2mW"}) {
+        EXPECT_EQ(caps[yes], "Y") << yes;
+    }
+    for (const char* no : {"Can set Level", "Can set XIT", "Can set Power Stat", "Can set Tuning Step"}) {
+        EXPECT_EQ(caps[no], "N") << no;
+    }
+    EXPECT_NE(caps["CTCSS"].find("38 tones"), std::string::npos);
+    // The three bands, 23 cm with them, and their nominal output.
+    for (const char* range : {"\t144000000 Hz - 148000000 Hz\n", "\t430000000 Hz - 450000000 Hz\n",
+                              "\t1240000000 Hz - 1300000000 Hz\n", "High power: 45 W", "High power: 40 W",
+                              "High power: 10 W"}) {
+        EXPECT_NE(reply.find(range), std::string::npos) << range;
+    }
+    // Every line that names something has a value or is a heading.
+    for (const auto& [name, value] : caps) EXPECT_FALSE(name.empty()) << value;
 }
 
 }  // namespace
