@@ -884,6 +884,8 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
         r.status = kIoError;  // nothing to answer from, nowhere to send
     } else if ((command->flags & kSet) && client.readOnly) {
         r.status = kRefused;
+    } else if (radio.silent() && !(command->flags & kAnyway)) {
+        r.status = kTimeout;  // a read may be stale, a set would land late: neither is answered
     } else {
         if (radio.known()) r.target = receiveTarget(r);
         if (client.vfoFirst && !(command->flags & kNoVfo)) {
