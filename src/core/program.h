@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/silence_watch.h"
 #include "display/radio_status.h"
 #include "logbook/logbook_entry.h"
 #include "memfiles/channel_table.h"
@@ -25,6 +26,8 @@ struct LinkRecovery {};      // a broken information reply: ask again, resume th
 // Which error trap is in force.
 enum class Trap { None, Port, Program };
 
+class StationEvents;
+
 struct Platform {
     Console& console;
     SerialLink& link;
@@ -35,6 +38,17 @@ struct Platform {
     int stepMicros = 100;  // real length of one counting step; 0 in unit tests
     // Other programs controlling the radio over the rigctld protocol; nullptr when off.
     RigctldServer* rigctld = nullptr;
+    // The headless mode: the radio is on COM1 and nobody answers a question or sees a screen.
+    bool headless = false;
+    // The port error screen opens the port again every second and starts over once it opens
+    // (always so when headless).
+    bool reconnect = false;
+    // Whether a radio that owes an answer too long is taken as silent (the notice, RPRT -5, the
+    // probe). Off where the radio is a script that answers only when told (the unit tests and
+    // fuzz targets, whose timed waits end at once).
+    bool watchSilence = false;
+    // Told what the program does of its own accord (the headless mode's log); nullptr: nobody.
+    StationEvents* events = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };
@@ -73,6 +87,11 @@ struct ProgramState {
     // line; empty when nothing is to be told.
     std::string notice;
     bool noticeBeeped = false;
+    bool noticeSilence = false;  // the notice says the radio does not answer
+
+    // Whether the radio answers; `heard`: it has, since the link came up.
+    SilenceWatch silence;
+    bool heard = false;
 
     // Radio display.
     RadioStatus status;
@@ -121,6 +140,8 @@ public:
     // `forCommand`: the main loop's wait, while the status display has the prompt line, so a
     // notice stands there meanwhile and goes with the key.
     std::string waitKey(bool forCommand = false);
+    // The same, but for at most `limit`: empty when no key came.
+    std::string waitKeyFor(std::chrono::microseconds limit);
     // Beeps twice so that two beeps are heard: the screen is brought up to date first, and the
     // second beep follows the first after a short pause (a terminal sounds two bells sent back
     // to back as one).
@@ -141,9 +162,19 @@ public:
 
     // Sends text to the radio exactly as it is.
     void send(const std::string& text) {
-        link.write(text);
+        write(text);
         if (platform.rigctld) platform.rigctld->keysWrote(text);
     }
+    // Every write to the radio goes here, the keys' and the clients': what it asks for is owed.
+    void write(const std::string& text);
+    // The radio's reply ended.
+    void heardReply();
+    // The link is up: the radio owes nothing yet.
+    void linkUp();
+
+    // Start over on the same port after a restart, without the port question: the port error
+    // screen found it again.
+    std::string restartOnPort;
 
 private:
     // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`
@@ -152,7 +183,10 @@ private:
     // The rigctld clients are served at every step boundary, the receive handler's pauses
     // included.
     void serveClients();
+    // Whether the radio answers: the notice, the log, the probe.
+    void watchSilence(std::chrono::steady_clock::time_point now);
     std::vector<int> watchFds_;
+    int stepDue_ = -1;  // when the events want the next step boundary
 };
 
 // Held by a dialog for as long as it has the prompt line (row 13): its question, the keys

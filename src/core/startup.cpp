@@ -1,6 +1,10 @@
 #include "core/startup.h"
 
+#include <chrono>
+#include <utility>
+
 #include "commands/commands.h"
+#include "core/station_events.h"
 #include "core/wire.h"
 #include "display/display.h"
 #include "logbook/logbook.h"
@@ -14,6 +18,13 @@ const std::string kProbeOptions2 = "com2:4800,n,8,2,ds";
 const std::string kWorkOptions1 = "com1:4800,n,8,2,ds,cs,pe";
 const std::string kWorkOptions2 = "com2:4800,n,8,2,ds,cs,pe";
 
+// The device of the port key; empty for "3" and "4".
+std::string portPath(Program& p) {
+    if (p.st.portKey == "1") return p.platform.com1;
+    if (p.st.portKey == "2") return p.platform.com2;
+    return "";
+}
+
 void openPort(Program& p, bool working) {
     if (p.st.portKey == "1") {
         p.link.open(p.platform.com1, working ? kWorkOptions1 : kProbeOptions1);
@@ -21,6 +32,9 @@ void openPort(Program& p, bool working) {
         p.link.open(p.platform.com2, working ? kWorkOptions2 : kProbeOptions2);
     }
 }
+
+// The port error screen tries the port again this often.
+constexpr auto kReopenEvery = std::chrono::seconds(1);
 
 // Steps 3 to 12: probe the port, draw the status display, open the link for good and greet
 // the radio.
@@ -43,6 +57,8 @@ void prepareRadio(Program& p) {
     LoadToneTable(p);
 
     openPort(p, true);
+    p.linkUp();
+    if (p.platform.events && p.link.isOpen()) p.platform.events->portOpen(portPath(p));
     for (const char* c : wire::kAutoInfoChars) p.send(c);
     p.send(wire::kStartFunction);
     p.send(wire::kInfoRequestSmall);
@@ -88,6 +104,10 @@ void RunFromArmReceiveEvent(Program& p) {
 }
 
 std::string ShowStartupScreen(Program& p) {
+    // The port error screen found the port again: the same answer, with nobody asked. The
+    // headless mode has its radio on COM1.
+    if (!p.restartOnPort.empty()) return std::exchange(p.restartOnPort, "");
+    if (p.platform.headless) return "1";
     p.at(6, 27, 11, 0, " RIGPILOT ");
     p.con.color(15, 0);
     p.at(8, 26, 7 + 16, 0, std::string(30, '\xc4'));
@@ -117,8 +137,10 @@ std::string ShowStartupScreen(Program& p) {
 }
 
 void ShowPortError(Program& p, const std::string& reason) {
+    const bool wasWorking = p.st.eventArmed;
     p.link.close();
     p.st.eventArmed = false;
+    if (p.platform.events) p.platform.events->portFailed(reason, wasWorking);
     p.con.clear();
     p.con.color(15, 0);
     p.at(12, 3, 15, 0, " An I/O ERROR was detected in trying to initialize the Comport you selected.");
@@ -132,14 +154,27 @@ void ShowPortError(Program& p, const std::string& reason) {
         if (why.size() > 76) why.resize(76);
         p.at(19, 3, 7, 0, why);
     }
+    // With --reconnect (always when headless) the same device is opened again every second;
+    // once it opens, the program starts over on it as "C" does, without the port question.
+    const std::string path = p.platform.reconnect || p.platform.headless ? portPath(p) : "";
     for (;;) {
-        std::string key = p.waitKey();
+        std::string key = path.empty() ? p.waitKey() : p.waitKeyFor(kReopenEvery);
         if (key == "q" || key == "Q") {
             p.con.color(7, 0);
             p.con.clear();
             throw QuitRequested{};
         }
         if (key == "c" || key == "C") throw RestartRequested{};
+        if (path.empty() || !key.empty()) continue;
+        try {
+            openPort(p, false);
+            p.link.close();
+        } catch (PortFailure& again) {
+            if (p.platform.events) p.platform.events->portFailed(again.reason, false);
+            continue;
+        }
+        p.restartOnPort = p.st.portKey;
+        throw RestartRequested{};
     }
 }
 
@@ -188,6 +223,7 @@ void OnSerialReceive(Program& p) {
         }
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
         p.st.tally.ended(reply);
+        p.heardReply();
         if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
             AcceptChunk(p, ";");
         } else {

@@ -49,6 +49,9 @@ void restoreCursor(Console& con, const CursorState& c);
 void ShowNotice(Program& p);
 // The operator has pressed a key: the notice is taken down, the prompt line left blank.
 void TakeDownNotice(Program& p);
+// What the notice told is over (the radio answers again): it goes, and where it stands on the
+// prompt line, the line is left blank.
+void WithdrawNotice(Program& p);
 
 // Row 5: the repeater offset of the offset digit ("0" simplex, "1" plus, "2" minus).
 void ShowOffsetIndicator(Program& p, const std::string& offsetDigit);

@@ -153,12 +153,16 @@ void RigctldServer::accept() {
         socklen_t peerLen = sizeof peer;
         const int fd = ::accept(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLen);
         if (fd < 0) return;  // EAGAIN: none left; anything else: try again next time
+        const auto refuse = [&](const char* why) {
+            ::close(fd);
+            events_.push_back({ClientEvent::Refused, 0, peer, false, why});
+        };
         if (!rules_.admits(reinterpret_cast<const sockaddr*>(&peer))) {
-            ::close(fd);  // not allowed: closed before anything is read
+            refuse("not on the allow list");  // closed before anything is read
             continue;
         }
         if (clients_.size() >= kMaxClients) {
-            ::close(fd);
+            refuse("32 clients are served already");
             continue;
         }
         setNonBlocking(fd);
@@ -166,6 +170,7 @@ void RigctldServer::accept() {
         c->fd = fd;
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(reinterpret_cast<const sockaddr*>(&peer));
+        events_.push_back({ClientEvent::Connected, c->id, peer, c->session.options.readOnly, ""});
         clients_.push_back(std::move(c));
     }
 }
@@ -188,15 +193,23 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
         const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
+            c.ended = "closed by the client";
             c.sentAll = c.session.parked();
             return c.sentAll;
         }
-        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+            c.ended = std::strerror(errno);
+            return false;
+        }
         total += static_cast<size_t>(n);
         rigctl::Outcome out;
         const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
         take(c, out);
-        if (!fits) return false;
+        if (!fits) {
+            c.ended = "a line over 4 KiB, or too much sent behind a waiting one";
+            return false;
+        }
     }
     return true;
 }
@@ -206,17 +219,21 @@ bool RigctldServer::writeTo(Client& c) {
         const ssize_t n = ::send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+            if (c.ended.empty()) c.ended = std::strerror(errno);
             return false;
         }
         c.output.erase(0, static_cast<size_t>(n));
     }
-    if (c.output.size() > kMaxOutput) return false;  // it stopped reading
+    if (c.output.size() > kMaxOutput) {  // it stopped reading
+        c.ended = "256 KiB of answers unread";
+        return false;
+    }
     return !(c.closing && c.output.empty());
 }
 
 void RigctldServer::flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now) {
     if (sets_.empty() && !radio_.questionsWaiting()) return;
-    if (!radio_.known()) {  // the link went down under them
+    if (!radio_.known() || radio_.silent()) {  // the link went down under them, or the radio is silent
         sets_.take();
         radio_.takeQuestions(now);
         return;
@@ -287,6 +304,7 @@ void RigctldServer::drop(Client& c) {
     ::close(c.fd);
     c.fd = -1;
     guard_.clientEnded(c.id, c.closing);
+    events_.push_back({ClientEvent::Closed, c.id, {}, false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
 }
 
 rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::st
 // The socket could not be set up; `message` names the address, the port and the reason.
 struct ListenFailure {
     std::string message;
+};
+
+// A client came, went or was turned away, for the headless mode's log.
+struct ClientEvent {
+    enum Kind { Connected, Closed, Refused } kind;
+    std::uint64_t client = 0;  // Connected, Closed
+    sockaddr_storage peer{};   // Connected, Refused
+    bool readOnly = false;     // Connected
+    std::string why;           // Closed: how it ended; Refused: why
 };
 
 class RigctldServer {
@@ -75,6 +85,10 @@ public:
     void keyboardPtt(bool transmit) { guard_.keyboardPtt(transmit, Clock::now()); }
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
+    // A client's keying of the transmitter stands (the program is ending: "rx;" is due).
+    bool clientKeyed() const { return guard_.clientKeyed(); }
+    // The clients that came, went or were turned away since the last call.
+    std::vector<ClientEvent> takeEvents() { return std::move(events_); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -87,6 +101,7 @@ private:
         // it are answered, then the connection is closed.
         bool sentAll = false;
         std::uint64_t id = 0;   // for the transmit guard
+        std::string ended;      // how the connection ended, for the log
     };
 
     void accept();
@@ -109,6 +124,7 @@ private:
     rigctl::TransmitGuard guard_;
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     std::uint64_t nextId_ = 0;
+    std::vector<ClientEvent> events_;
 };
 
 }  // namespace rp

@@ -49,6 +49,9 @@ public:
     // command is to be sent now, and why; it is said once.
     Unkey observe(bool known, bool transmitting, Time now);
 
+    // A client's keying stands: its PTT set was on, and nothing has ended it since.
+    bool clientKeyed() const { return phase_ != Phase::Idle; }
+
     // Milliseconds until `observe` will unkey for the time-out unless something changes; -1
     // when nothing is timed (nor while the radio is unknown: its reports wake the program).
     int msUntilDue(Time now) const;

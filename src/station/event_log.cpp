@@ -66,6 +66,8 @@ std::string LogPortLost(const std::string& reason) {
 
 std::string LogPortOpen(const std::string& device) { return "port open: " + Escaped(device) + "; greeting the radio"; }
 
+std::string LogPortBack(const std::string& device) { return "port back: " + Escaped(device) + "; greeting the radio"; }
+
 std::string LogRadioAnswering() { return "radio answering"; }
 
 std::string LogRadioSilent(std::chrono::milliseconds owedFor) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/station_events.h"
 #include "rigctl/transmit_guard.h"
 
 struct sockaddr;
@@ -26,6 +27,8 @@ std::string LogStarted(const std::string& version, const std::string& device, co
 std::string LogPortMissing(const std::string& reason);
 std::string LogPortLost(const std::string& reason);
 std::string LogPortOpen(const std::string& device);
+// Open again after it was lost or missing.
+std::string LogPortBack(const std::string& device);
 std::string LogRadioAnswering();
 std::string LogRadioSilent(std::chrono::milliseconds owedFor);
 std::string LogClientConnected(std::uint64_t client, const std::string& from, bool readOnly);
@@ -39,7 +42,6 @@ std::string LogWrote(std::string_view text);
 std::string LogStopping(int signal, bool unkeyed);
 
 // What the radio is doing, for systemd's STATUS line: "radio answering, 2 clients".
-enum class RadioCondition { NoPort, Waiting, Answering, Silent };
 std::string ServiceStatus(RadioCondition radio, size_t clients);
 
 }  // namespace rp::station

@@ -45,5 +45,12 @@ done
 for word in --rigctld-allow --rigctld-read-only --verbose /dev/serial/by-id; do
   grep -qF -- "$word" "$defaults" || fail "$defaults does not mention $word"
 done
+# The program takes the settings as systemd hands them over: the commented example works as
+# written.
+example=$(sed -n 's/^#   RIGPILOT_OPTIONS=//p' "$defaults")
+[ -n "$example" ] || fail "$defaults has no example of RIGPILOT_OPTIONS"
+# shellcheck disable=SC2086
+out=$("$prefix/bin/rigpilot" serve $example --help 2>&1) || fail "rigpilot serve does not take '$example': $out"
+
 [ "$failed" = 0 ] && echo "unit and settings as expected"
 exit "$failed"

@@ -28,6 +28,7 @@ TEST(EventLog, EveryEventIsOneLineOfPrintableText) {
          "port cannot be opened: /dev/ttyUSB0: No such file or directory; trying again every second"},
         {LogPortLost("/dev/ttyUSB0: the line hung up"), "port lost: /dev/ttyUSB0: the line hung up; trying again every second"},
         {LogPortOpen("/dev/ttyUSB0"), "port open: /dev/ttyUSB0; greeting the radio"},
+        {LogPortBack("/dev/ttyUSB0"), "port back: /dev/ttyUSB0; greeting the radio"},
         {LogRadioAnswering(), "radio answering"},
         {LogRadioSilent(milliseconds(3020)), "radio not answering: no reply for 3 s; clients get RPRT -5 until it answers again"},
         {LogClientConnected(3, "127.0.0.1:51234", false), "client 3 connected from 127.0.0.1:51234"},

@@ -1,0 +1,237 @@
+// The headless mode (rigpilot serve) as a service runs it: no terminal, standard input
+// /dev/null, no TERM, its log on standard error; driven by Hamlib's rigctl and a plain client
+// against rigsim, through a radio that is not there yet, falls silent, loses its port and is
+// stopped while a client keyed it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "rigctld_peer.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+class Headless : public Session {
+protected:
+    int port = 0;
+    pid_t servePid = -1;
+    int serveStatus = -2;  // its exit status once reaped; -1: a signal ended it
+
+    void TearDown() override {
+        if (servePid > 0) {
+            ::kill(servePid, SIGKILL);
+            ::waitpid(servePid, nullptr, 0);
+        }
+        if (HasFailure()) std::fprintf(stderr, "rigpilot serve said:\n%s\n", log().c_str());
+        // A stopped rigsim would never end.
+        if (simPid > 0) ::kill(simPid, SIGCONT);
+        Session::TearDown();
+    }
+
+    // rigpilot serve on a free port, the radio at dir/com1, with `args`, as systemd starts it:
+    // standard input /dev/null, no TERM, standard output and error to dir/serve.log.
+    void startServe(const std::vector<std::string>& args = {}) {
+        ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
+        port = freePort();
+        std::vector<std::string> argv = {RIGPILOT_BIN, "serve", "--device", dir + "/com1",
+                                         "--rigctld=" + std::to_string(port)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        servePid = ::fork();
+        if (servePid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open((dir + "/serve.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::setsid();  // no controlling terminal
+            ::unsetenv("TERM");
+            ::unsetenv("RIGPILOT_COM1");
+            ::unsetenv("RIGPILOT_RIGCTLD");
+            std::vector<char*> cargv;
+            for (auto& a : argv) cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            ::execv(cargv[0], cargv.data());
+            ::_exit(127);
+        }
+        ASSERT_TRUE(waitLogLine("started: radio on " + dir + "/com1, rigctld clients on 127.0.0.1:" +
+                                std::to_string(port)));
+    }
+
+    std::string log() { return readFile(dir + "/serve.log"); }
+    bool logHas(const std::string& text) { return log().find(text) != std::string::npos; }
+    bool waitLogLine(const std::string& text, int limitMs = 10000) {
+        return waitFor("\"" + text + "\" in the log", [&] { return logHas(text); }, limitMs);
+    }
+    // The log lines that hold `text`.
+    size_t logCount(const std::string& text) {
+        size_t n = 0;
+        for (const auto& l : linesOf(log())) n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    // Whether it has ended (its status in serveStatus).
+    bool ended() {
+        if (servePid <= 0) return true;
+        int st = 0;
+        if (::waitpid(servePid, &st, WNOHANG) != servePid) return false;
+        serveStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        servePid = -1;
+        return true;
+    }
+
+    Ran rigctl(const std::vector<std::string>& commands) const { return e2e::rigctl(port, commands); }
+    // Hamlib's rigctl reads the frequency: the radio is served.
+    bool served() {
+        const Ran r = rigctl({"f"});
+        return r.status == 0 && r.out.find("144390000") != std::string::npos;
+    }
+};
+
+TEST_F(Headless, NeedsNoTerminalAndTakesTheFullScreensUsageRules) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"serve", "--bogus"}, 2, "rigpilot serve: unknown option '--bogus'"},
+        {{"serve", "extra"}, 2, "rigpilot serve: too many arguments"},
+        {{"serve", "--tx-timeout", "soon"}, 2, "'soon' is not a number of seconds"},
+        {{"serve", "--rigctld-allow", "10.0.0.0/33"}, 2, "rigctld-allow"},
+        {{"serve", "--rigctld=nowhere"}, 2, "'nowhere' is not PORT"},
+        {{"serve", "--help"}, 0, "--device"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {RIGPILOT_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Ran r = runCommand(argv, dir, {"TERM"});
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args.back() << " said: " << r.out << r.err;
+    }
+}
+
+TEST_F(Headless, StartsWithoutTheRadioAndServesTheMomentItIsThere) {
+    ASSERT_NO_FATAL_FAILURE(startServe());
+    ASSERT_TRUE(waitLogLine("port cannot be opened: " + dir + "/com1: No such file or directory"));
+    // A client of the waiting server is kept and told the radio is not there.
+    Client early(port);
+    EXPECT_EQ(early.ask("f\n"), "RPRT -6\n");
+    EXPECT_EQ(early.ask("F 145500000\n"), "RPRT -6\n");
+    // Trying again every second is logged once, not every second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(logCount("port cannot be opened"), 1U) << log();
+
+    const auto t = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_TRUE(waitFor("Hamlib's rigctl to be served", [&] { return served(); }, 5000));
+    const long long ms = msSince(t);
+    EXPECT_LE(ms, 2500) << "served " << ms << " ms after the radio came";
+    EXPECT_TRUE(logHas("port open: " + dir + "/com1")) << log();
+    EXPECT_TRUE(logHas("radio answering")) << log();
+    // The greeting went out, and the early client is served on its old connection.
+    EXPECT_EQ(simLog().at(0), "AI1;");
+    EXPECT_EQ(early.ask("f\n"), "144390000\n");
+}
+
+TEST_F(Headless, ASilentRadioGetsMinusFiveAndNothingReachesItLater) {
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(startServe());
+    ASSERT_TRUE(waitFor("the radio to be served", [&] { return served(); }));
+    Client c(port);
+    ASSERT_EQ(c.ask("f\n"), "144390000\n");
+
+    ::kill(simPid, SIGSTOP);
+    const auto stopped = Clock::now();
+    // Sets until one is refused: the first ones still go out (nothing is owed yet); once an
+    // answer is owed for 3 s the radio is not answering.
+    std::vector<long> refused;
+    std::string lastAnswer;
+    for (long f = 145500000; msSince(stopped) < 6000; f += 1000) {
+        lastAnswer = c.ask("F " + std::to_string(f) + "\n");
+        if (lastAnswer == "RPRT -5\n") {
+            refused.push_back(f);
+            if (refused.size() == 3) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(refused.empty()) << "no set refused within 6 s; the last answer: " << lastAnswer;
+    EXPECT_LE(msSince(stopped), 4500);
+    EXPECT_TRUE(logHas("radio not answering")) << log();
+    // Reads are refused too, rather than answered from what may be stale.
+    EXPECT_EQ(c.ask("f\n"), "RPRT -5\n");
+    const Ran r = rigctl({"f"});
+    EXPECT_EQ(r.out.find("144390000"), std::string::npos) << "Hamlib's rigctl read " << r.out;
+
+    ::kill(simPid, SIGCONT);
+    ASSERT_TRUE(waitLogLine("radio answering", 5000));
+    ASSERT_TRUE(waitFor("the client to be served again", [&] { return c.ask("f\n") != "RPRT -5\n"; }, 3000));
+    EXPECT_EQ(logCount("radio answering"), 2U) << log();
+    // None of the refused sets ever reached the radio.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (long f : refused) {
+        char want[32];
+        std::snprintf(want, sizeof want, "FA%011ld;", f);
+        for (const auto& l : simLog()) EXPECT_NE(l, want) << "a set refused while the radio was silent";
+    }
+    EXPECT_EQ(c.ask("F 146000000\n"), "RPRT 0\n");
+    EXPECT_TRUE(waitLog("FA00146000000;"));
+}
+
+TEST_F(Headless, ThePortComesBackByItself) {
+    ASSERT_NO_FATAL_FAILURE(startSim({"--hangup-after-ms", "1500"}));
+    ASSERT_NO_FATAL_FAILURE(startServe());
+    ASSERT_TRUE(waitFor("the radio to be served", [&] { return served(); }));
+    Client c(port);
+    ASSERT_EQ(c.ask("f\n"), "144390000\n");
+    ASSERT_TRUE(waitLogLine("port lost: "));
+    EXPECT_EQ(c.ask("f\n"), "RPRT -6\n");
+    killSim();
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_TRUE(waitFor("the radio to be served again", [&] { return c.ask("f\n") == "144390000\n"; }, 5000));
+    EXPECT_EQ(logCount("port open: "), 1U) << log();
+    EXPECT_EQ(logCount("port back: " + dir + "/com1"), 1U) << log();
+    EXPECT_EQ(simLog().at(0), "AI1;");
+    EXPECT_TRUE(served());
+}
+
+TEST_F(Headless, StoppingUnkeysWhatAClientKeyedAndEndsWell) {
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(startServe({"-v"}));
+    ASSERT_TRUE(waitFor("the radio to be served", [&] { return served(); }));
+    Client c(port);
+    ASSERT_EQ(c.ask("T 1\n"), "RPRT 0\n");
+    ASSERT_TRUE(waitLog("tx;"));
+    EXPECT_TRUE(waitLogLine("wrote tx;IF;"));
+    const auto t = Clock::now();
+    ::kill(servePid, SIGTERM);
+    ASSERT_TRUE(waitFor("rigpilot serve to end", [&] { return ended(); }, 3000));
+    EXPECT_LE(msSince(t), 1000);
+    EXPECT_EQ(serveStatus, 0);
+    EXPECT_TRUE(waitLog("rx;", 2000));
+    EXPECT_TRUE(logHas("stopping on SIGTERM: transmitter unkeyed first (rx;)")) << log();
+    // The client's connection is closed.
+    EXPECT_EQ(c.line(1000), "<closed>");
+
+    // Without a keyed transmitter nothing is sent.
+    ASSERT_NO_FATAL_FAILURE(startServe());
+    ASSERT_TRUE(waitFor("the radio to be served", [&] { return served(); }));
+    const size_t before = simLog().size();
+    ::kill(servePid, SIGHUP);
+    ASSERT_TRUE(waitFor("rigpilot serve to end", [&] { return ended(); }, 3000));
+    EXPECT_EQ(serveStatus, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto& l : simLogFrom(before)) EXPECT_NE(l, "rx;");
+}
+
+}  // namespace
+}  // namespace e2e
