@@ -107,10 +107,10 @@ void Program::serveClients() {
             if (platform.events) platform.events->unkeyed(why, server->txTimeout());
         }
     }
+    // The clients' comings and goings are taken every time, told or not, so none pile up.
+    const std::vector<ClientEvent> clientEvents = server ? server->takeEvents() : std::vector<ClientEvent>{};
     if (StationEvents* events = platform.events) {
-        if (server) {
-            for (const ClientEvent& e : server->takeEvents()) events->client(e);
-        }
+        for (const ClientEvent& e : clientEvents) events->client(e);
         const RadioCondition radio = !st.eventArmed || !link.isOpen() ? RadioCondition::NoPort
                                      : st.silence.silent()           ? RadioCondition::Silent
                                      : st.heard                      ? RadioCondition::Answering
