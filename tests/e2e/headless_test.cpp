@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -185,6 +186,52 @@ TEST_F(Headless, ASilentRadioGetsMinusFiveAndNothingReachesItLater) {
     }
     EXPECT_EQ(c.ask("F 146000000\n"), "RPRT 0\n");
     EXPECT_TRUE(waitLog("FA00146000000;"));
+}
+
+TEST_F(Headless, TheProbeFindsASilentRadioThatNobodySets) {
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    ASSERT_NO_FATAL_FAILURE(startServe());
+    ASSERT_TRUE(waitFor("the radio to be served", [&] { return served(); }));
+    Client c(port);
+    ASSERT_EQ(c.ask("f\n"), "144390000\n");
+    // A client that only reads writes nothing: after 10 quiet seconds the probe asks.
+    const size_t before = simLog().size();
+    ASSERT_TRUE(waitFor("the probe", [&] {
+        const auto after = simLogFrom(before);
+        return std::find(after.begin(), after.end(), "IF;") != after.end();
+    }, 13000));
+    EXPECT_EQ(c.ask("f\n"), "144390000\n");
+    // Its answer is taken (the radio logs a command before it answers), then the radio stops:
+    // the next probe, 10 s after that answer, finds it silent 3 s later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(simPid, SIGSTOP);
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(waitLogLine("radio not answering", 16000));
+    EXPECT_GE(msSince(stopped), 9000);
+    EXPECT_LE(msSince(stopped), 14000);
+    EXPECT_EQ(c.ask("f\n"), "RPRT -5\n");
+    ::kill(simPid, SIGCONT);
+    EXPECT_TRUE(waitFor("the client to be served again", [&] { return c.ask("f\n") == "144390000\n"; }, 4000));
+}
+
+TEST_F(Headless, LogsEveryClientThatComesAndGoes) {
+    ASSERT_NO_FATAL_FAILURE(startServe({"--rigctld-allow=10.0.0.0/8", "--rigctld-read-only=127.0.0.1"}));
+    {
+        Client reader(port);
+        reader.send("q\n");
+    }
+    ASSERT_TRUE(waitLogLine("client 1 closed: quit"));
+    EXPECT_TRUE(logHas("client 1 connected from 127.0.0.1:")) << log();
+    EXPECT_TRUE(logHas(" (read-only)")) << log();
+    {
+        Client vanishing(port);
+        EXPECT_EQ(vanishing.ask("f\n"), "RPRT -6\n");
+    }
+    EXPECT_TRUE(waitLogLine("client 2 closed: closed by the client"));
+    Client stranger(port, "127.0.0.2");
+    EXPECT_EQ(stranger.line(1000), "<closed>");
+    EXPECT_TRUE(waitLogLine("client refused from 127.0.0.2:"));
+    EXPECT_TRUE(logHas(": not on the allow list")) << log();
 }
 
 TEST_F(Headless, ThePortComesBackByItself) {
