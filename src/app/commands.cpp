@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "exchange/adif.h"
-#include "logbook/logbook_entry.h"
+#include "logbook/logbook_file.h"
 
 namespace rp::cli {
 

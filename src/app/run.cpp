@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
 #include "core/wire.h"
 #include "platform/curses_console.h"
 #include "platform/headless_console.h"
 #include "platform/posix_serial.h"
-#include "platform/rigctld_server.h"
 #include "platform/service_notify.h"
+#include "rigctl/server.h"
 #include "station/event_log.h"
 #include "station/headless_log.h"
+#include "station/station.h"
 
 namespace rp::app {
 
@@ -98,11 +98,11 @@ int RunFullScreen(const cli::ProgramOptions& start) {
         Platform platform{console, port, clock, shell};
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
-        platform.rigctld = server.get();
+        platform.clients = server.get();
         platform.reconnect = start.reconnect;
         platform.watchSilence = true;
-        Program program(platform);
-        status = program.run();
+        StationProgram station(platform);
+        status = station.run();
     } catch (Terminated& t) {
         // The console has been restored by its destructor during unwinding.
         unkeyForTheEnd(server.get(), port);
@@ -133,7 +133,8 @@ int RunHeadless(const cli::ProgramOptions& start) {
     station::HeadlessLog log(stderr, start.verbose, notifier);
     Platform platform{console, port, clock, shell};
     platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
-    platform.rigctld = server.get();
+    platform.clients = server.get();
+    server->tellClients(&log);
     platform.headless = true;
     platform.watchSilence = true;
     platform.events = &log;
@@ -142,8 +143,8 @@ int RunHeadless(const cli::ProgramOptions& start) {
     log.line(station::LogStarted(RIGPILOT_VERSION, platform.com1, where));
     notifier.ready(station::ServiceStatus(RadioCondition::NoPort, 0), std::chrono::steady_clock::now());
     try {
-        Program program(platform);
-        program.run();
+        StationProgram station(platform);
+        station.run();
     } catch (Terminated& t) {
         // Nothing more is answered: the transmitter a client keyed is unkeyed, the clients and
         // the port are closed.

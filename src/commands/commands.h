@@ -1,24 +1,18 @@
-// The key dispatcher and the dialogs and commands it runs.
+// The dialogs and commands the key dispatcher runs.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "core/program.h"
+#include "core/tones.h"
 
 namespace rp {
 
-// Waits for one key and leaves the command for the radio in p.st.pendingCommand.
-void DispatchKey(Program& p);
-// The radio's 38 CTCSS tones in hertz, by tone number 01-38; entry 0 holds 0.
-using ToneFrequencyTable = std::array<double, 39>;
-const ToneFrequencyTable& ToneFrequencies();
 void LoadToneTable(Program& p);
 // The frequency-and-mode prompt of the memory channels: the 8-digit frequency field and the
 // radio's mode digit. The mode question stays on the prompt line; the caller blanks it.
 void MemoryFrequencyPrompt(Program& p, const std::string& label, std::string& frequencyField,
                            std::string& modeDigit);
-void IdentifyModel(Program& p, const std::string& reply);
 
 // Frequency entry. ReadFrequencyText takes up to 8 characters of ".", "/" and digits, echoed
 // from row 13 column 47, ended by Enter or by the eighth character.

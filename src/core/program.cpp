@@ -2,25 +2,34 @@
 
 #include <chrono>
 
-#include "core/startup.h"
-#include "core/station_events.h"
-#include "core/wire.h"
-#include "display/display.h"
-
 namespace rp {
-
-Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Someone waits on the radio: the clients, or (headless) the log and whoever reads it.
-bool radioWanted(const Platform& p) {
-    return p.headless || (p.rigctld && p.rigctld->clientCount() > 0);
-}
+const std::string kProbeOptions1 = "com1:4800,n,8,2,ds";
+const std::string kProbeOptions2 = "com2:4800,n,8,2,ds";
+const std::string kWorkOptions1 = "com1:4800,n,8,2,ds,cs,pe";
+const std::string kWorkOptions2 = "com2:4800,n,8,2,ds,cs,pe";
 
 }  // namespace
+
+Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
+
+std::string Program::portPath() const {
+    if (st.portKey == "1") return platform.com1;
+    if (st.portKey == "2") return platform.com2;
+    return "";
+}
+
+void Program::openPort(bool working) {
+    if (st.portKey == "1") {
+        link.open(platform.com1, working ? kWorkOptions1 : kProbeOptions1);
+    } else if (st.portKey == "2") {
+        link.open(platform.com2, working ? kWorkOptions2 : kProbeOptions2);
+    }
+}
 
 void Program::write(const std::string& text) {
     link.write(text);
@@ -49,78 +58,18 @@ std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) 
         const std::chrono::microseconds dueIn = std::chrono::milliseconds(due);
         if (limit < std::chrono::microseconds::zero() || dueIn < limit) limit = dueIn;
     };
-    const auto now = Clock::now();
-    if (RigctldServer* server = platform.rigctld) {
+    if (ClientService* server = platform.clients) {
         server->watch(watchFds_);
         atMost(server->msUntilDue());
     }
-    if (platform.watchSilence && st.eventArmed && link.isOpen()) {
-        atMost(st.silence.msUntilDue(now, radioWanted(platform)));
-    }
-    if (platform.events) atMost(stepDue_);
+    atMost(msUntilStep());
     return limit;
 }
 
-void Program::watchSilence(Clock::time_point now) {
-    if (!platform.watchSilence || !st.eventArmed || !link.isOpen()) return;
-    switch (st.silence.check(now)) {
-        case SilenceWatch::Change::Silent: {
-            std::string date, time;
-            platform.clock.now(date, time);
-            st.notice = time + "  THE RADIO DOES NOT ANSWER";
-            st.noticeBeeped = false;
-            st.noticeSilence = true;
-            if (platform.events) platform.events->radioSilent(SilenceWatch::kAnswerWithin);
-            break;
-        }
-        case SilenceWatch::Change::Answering:
-            if (st.noticeSilence) WithdrawNotice(*this);
-            if (platform.events) platform.events->radioAnswering();
-            // The panel and the clients are brought up to date; a radio that was switched off
-            // has forgotten the auto-information it was told at start-up.
-            send(wire::kAutoInfo + wire::kInfoRequest);
-            break;
-        case SilenceWatch::Change::None:
-            break;
-    }
-    if (st.silence.probeDue(now, radioWanted(platform))) send(wire::kInfoRequest);
-}
-
-void Program::serveClients() {
-    const auto now = Clock::now();
-    watchSilence(now);
-    RigctldServer* server = platform.rigctld;
-    if (server) {
-        const std::string& coming = st.status.replyInProgress;
-        const rigctl::RadioView view{st.eventArmed && link.isOpen(), st.status.lastInfoReply,
-                                     st.status.lastMeterReply,   st.tally.info,
-                                     st.tally.meter,             st.tally.busy,
-                                     st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
-                                     st.silence.silent()};
-        server->serve(view, [this](const std::string& text) { write(text); });
-        if (const auto why = server->takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
-            std::string date, time;
-            platform.clock.now(date, time);
-            st.notice = time + "  " + rigctl::UnkeyNotice(why, server->txTimeout());
-            st.noticeBeeped = false;
-            st.noticeSilence = false;
-            if (platform.events) platform.events->unkeyed(why, server->txTimeout());
-        }
-    }
-    // The clients' comings and goings are taken every time, told or not, so none pile up.
-    const std::vector<ClientEvent> clientEvents = server ? server->takeEvents() : std::vector<ClientEvent>{};
-    if (StationEvents* events = platform.events) {
-        for (const ClientEvent& e : clientEvents) events->client(e);
-        const RadioCondition radio = !st.eventArmed || !link.isOpen() ? RadioCondition::NoPort
-                                     : st.silence.silent()           ? RadioCondition::Silent
-                                     : st.heard                      ? RadioCondition::Answering
-                                                                     : RadioCondition::Waiting;
-        stepDue_ = events->step(radio, server ? server->clientCount() : 0, now);
-    }
-}
-
 void Program::serve() {
-    serveClients();
+    onStep();
+    // The clients are served at every step boundary, the receive handler's pauses included.
+    if (platform.clients) platform.clients->serve(*this);
     if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
     if (link.waiting() < 1) return;
     // The event is held while its handler runs, pauses included; so is the cursor shown, so
@@ -137,7 +86,7 @@ void Program::serve() {
             s.eventHeld = false;
         }
     } hold(st, con);
-    OnSerialReceive(*this);
+    onSerialReceive();
 }
 
 void Program::pause(int steps) {
@@ -160,10 +109,10 @@ std::string Program::waitKey(bool forCommand) {
         serve();
         std::string key = con.inkey();
         if (!key.empty()) {
-            if (forCommand) TakeDownNotice(*this);
+            if (forCommand) takeDownNotice();
             return key;
         }
-        if (forCommand) ShowNotice(*this);
+        if (forCommand) showNotice();
         con.flush();
         const auto limit = prepareWait(kNoTimeLimit);
         con.waitForInput(watchFds_, limit, true);
@@ -229,19 +178,6 @@ void Program::clearPromptLine() {
     con.locate(13, 1);
     con.color(3, 3);
     con.print(kBlankLine);
-}
-
-int Program::run() {
-    for (;;) {
-        try {
-            st = ProgramState{};
-            RunStartup(*this);
-        } catch (RestartRequested&) {
-            continue;
-        } catch (QuitRequested&) {
-            return 0;
-        }
-    }
 }
 
 }  // namespace rp

@@ -1,18 +1,24 @@
 // The program's state and the services every part uses: the screen and keyboard, the radio
-// link, the step clock with its receive event, and the ways the program jumps.
+// link, the step clock with its receive event, and the ways the program jumps. What runs at
+// the step boundary beyond the link (the receive handler, the network clients, the notices)
+// comes from above: station/ fills it in.
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/channel_table.h"
+#include "core/client_service.h"
+#include "core/logbook_entry.h"
+#include "core/radio_status.h"
 #include "core/silence_watch.h"
-#include "display/radio_status.h"
-#include "logbook/logbook_entry.h"
-#include "memfiles/channel_table.h"
+#include "core/station_events.h"
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/rigctld_server.h"
 #include "platform/serial_link.h"
 #include "platform/system.h"
 
@@ -26,8 +32,6 @@ struct LinkRecovery {};      // a broken information reply: ask again, resume th
 // Which error trap is in force.
 enum class Trap { None, Port, Program };
 
-class StationEvents;
-
 struct Platform {
     Console& console;
     SerialLink& link;
@@ -36,8 +40,9 @@ struct Platform {
     std::string com1 = "/dev/ttyS0";  // device paths of COM1 and COM2
     std::string com2 = "/dev/ttyS1";
     int stepMicros = 100;  // real length of one counting step; 0 in unit tests
-    // Other programs controlling the radio over the rigctld protocol; nullptr when off.
-    RigctldServer* rigctld = nullptr;
+    // Other programs controlling the radio over the network (the rigctld server); nullptr
+    // when off.
+    ClientService* clients = nullptr;
     // The headless mode: the radio is on COM1 and nobody answers a question or sees a screen.
     bool headless = false;
     // The port error screen opens the port again every second and starts over once it opens
@@ -121,9 +126,9 @@ struct ProgramState {
 class Program {
 public:
     explicit Program(Platform& platform);
-
-    // Runs until the operator quits; returns the exit status.
-    int run();
+    virtual ~Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     Platform& platform;
     Console& con;
@@ -163,30 +168,45 @@ public:
     // Sends text to the radio exactly as it is.
     void send(const std::string& text) {
         write(text);
-        if (platform.rigctld) platform.rigctld->keysWrote(text);
+        if (platform.clients) platform.clients->keysWrote(text);
     }
     // Every write to the radio goes here, the keys' and the clients': what it asks for is owed.
     void write(const std::string& text);
-    // The radio's reply ended.
+    // A reply of the radio ended.
     void heardReply();
-    // The link is up: the radio owes nothing yet.
+    // The working connection is up: the radio owes nothing yet.
     void linkUp();
+    // The device of the port key ("1" COM1, "2" COM2); empty for the others.
+    std::string portPath() const;
+    // Opens the port of the port key for the probe or for good (nothing for "3" and "4");
+    // throws PortFailure.
+    void openPort(bool working);
 
-    // Start over on the same port after a restart, without the port question: the port error
+    // Start over on this port after a restart, without the port question: the port error
     // screen found it again.
     std::string restartOnPort;
 
+protected:
+    // What the step boundary serves for the layers above; here they do nothing
+    // (StationProgram, station/station.h, fills them in).
+    // The receive event's handler, run when text is waiting and the event is armed and not
+    // held; the event is held meanwhile.
+    virtual void onSerialReceive() {}
+    // The main loop's key wait: the clients' notice stands on the prompt line meanwhile, and
+    // goes with the key.
+    virtual void showNotice() {}
+    virtual void takeDownNotice() {}
+    // Every step boundary, before the clients are served (whether the radio answers, what
+    // is to be told outside the screen).
+    virtual void onStep() {}
+    // When onStep wants to run again, in milliseconds; -1 when nothing is due.
+    virtual int msUntilStep() const { return -1; }
+
 private:
     // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`
-    // (kNoTimeLimit: none), shorter when a rigctld client is due to be served.
+    // (kNoTimeLimit: none), shorter when a network client is due to be served.
     std::chrono::microseconds prepareWait(std::chrono::microseconds limit);
-    // The rigctld clients are served at every step boundary, the receive handler's pauses
-    // included.
-    void serveClients();
-    // Whether the radio answers: the notice, the log, the probe.
-    void watchSilence(std::chrono::steady_clock::time_point now);
     std::vector<int> watchFds_;
-    int stepDue_ = -1;  // when the events want the next step boundary
 };
 
 // Held by a dialog for as long as it has the prompt line (row 13): its question, the keys

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
-
-#include "platform/rigctld_server.h"
-#include "rigctl/transmit_guard.h"
 
 namespace rp {
 
@@ -16,6 +14,15 @@ enum class RadioCondition {
     Waiting,    // open, and the radio has not answered yet
     Answering,
     Silent,     // it owes an answer too long
+};
+
+// A network client came, went or was turned away.
+struct ClientEvent {
+    enum Kind { Connected, Closed, Refused } kind;
+    std::uint64_t client = 0;  // Connected, Closed: its number, from 1
+    std::string peer;          // Connected, Refused: "192.168.1.20:51234", "[fd00::7]:4532"
+    bool readOnly = false;     // Connected
+    std::string why;           // Closed: how it ended; Refused: why
 };
 
 class StationEvents {
@@ -28,7 +35,8 @@ public:
     virtual void radioAnswering() = 0;
     virtual void radioSilent(std::chrono::milliseconds owedFor) = 0;
     virtual void client(const ClientEvent& event) = 0;
-    virtual void unkeyed(rigctl::TransmitGuard::Unkey why, std::chrono::seconds timeout) = 0;
+    // The transmitter was unkeyed of the program's own accord; `why` in a few words.
+    virtual void unkeyed(const std::string& why) = 0;
     // Text written to the radio.
     virtual void wrote(const std::string& text) = 0;
     // Every step boundary: how the radio is and how many clients are served. Returns the

@@ -4,7 +4,6 @@
 // line (unless a dialog has it) and the model identification gets its turn.
 #include <cstdio>
 
-#include "commands/commands.h"
 #include "display/display.h"
 
 namespace rp {

@@ -1,5 +1,6 @@
-// The radio panel, the reply intake and the completion pass that repaints the display window;
-// the server's notices on the prompt line.
+// The status display: the radio panel and the help pages, the receive handler and the reply
+// intake, the completion pass that repaints the display window, the model identification; the
+// server's notices on the prompt line; the port error screen.
 #pragma once
 
 #include <array>
@@ -20,10 +21,15 @@ constexpr size_t kReplyLimit = 1024;
 // Draws the fixed parts of the panel (rows 1-13) from the top left corner; the display window
 // is left empty. Leaves the colours black on cyan.
 void DrawRadioPanel(Program& p);
+// The help pages under the panel (rows 15-25).
+void ShowHelpPage1(Program& p);
+void ShowHelpPage2(Program& p);
 // A full-screen function gives the screen back: cleared in black, the radio panel and help
 // page 1 drawn afresh.
 void GiveBackStatusDisplay(Program& p);
 
+// The receive event's handler: reads every character waiting and hands it to the intake.
+void OnSerialReceive(Program& p);
 // One chunk of text from the radio (the receive handler cuts its reads at every ";", so a
 // chunk holds no ";" unless it is exactly ";").
 void AcceptChunk(Program& p, const std::string& chunk);
@@ -32,6 +38,9 @@ void AcceptChunk(Program& p, const std::string& chunk);
 // information reply and gives the cursor and colours back as it found them. Throws
 // LinkRecovery when the information reply is too short to hold the mode.
 void CompleteReply(Program& p);
+
+// The radio's answer to "id;": its model name over the panel label.
+void IdentifyModel(Program& p, const std::string& reply);
 
 // Where the cursor stood and the colours in force: what draws between the steps of a dialog
 // (the completion pass, a notice) gives them back, since a dialog may be echoing keys after its
@@ -52,6 +61,10 @@ void TakeDownNotice(Program& p);
 // What the notice told is over (the radio answers again): it goes, and where it stands on the
 // prompt line, the line is left blank.
 void WithdrawNotice(Program& p);
+
+// The port error screen with the system's reason; "C" starts over (RestartRequested), "Q"
+// quits (QuitRequested).
+[[noreturn]] void ShowPortError(Program& p, const std::string& reason);
 
 // Row 5: the repeater offset of the offset digit ("0" simplex, "1" plus, "2" minus).
 void ShowOffsetIndicator(Program& p, const std::string& offsetDigit);

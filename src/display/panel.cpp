@@ -2,7 +2,6 @@
 // the band mark, the step size brackets, the label, the knob marks, the title bar and the
 // prompt line.
 #include "display/display.h"
-#include "logbook/logbook.h"
 
 namespace rp {
 

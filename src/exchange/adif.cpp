@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "logbook/logbook_entry.h"
+#include "core/logbook_entry.h"
 #include "platform/digits.h"
 #include "platform/textfile.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "commands/commands.h"
 #include "core/bands.h"
+#include "core/tones.h"
 #include "platform/cp437.h"
 #include "platform/digits.h"
 

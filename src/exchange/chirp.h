@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "memfiles/channel_table.h"
+#include "core/channel_table.h"
 
 namespace rp::chirp {
 

@@ -1,12 +1,11 @@
-// Help pages, the logbook, the command shell and the date and time.
+// The logbook, the command shell and the date and time.
 #pragma once
 
 #include "core/program.h"
+#include "logbook/logbook_file.h"
 
 namespace rp {
 
-void ShowHelpPage1(Program& p);
-void ShowHelpPage2(Program& p);
 // The number of entries made since start-up, which is also the number of the next one.
 inline size_t EntryCount(const Program& p) { return p.st.entryList.size(); }
 void AddLogbookEntry(Program& p);

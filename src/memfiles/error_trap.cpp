@@ -1,6 +1,6 @@
 #include "memfiles/error_trap.h"
 
-#include "core/startup.h"
+#include "display/display.h"
 
 namespace rp {
 

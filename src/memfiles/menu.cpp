@@ -3,7 +3,6 @@
 
 #include "commands/prompt_line.h"
 #include "display/display.h"
-#include "logbook/logbook.h"
 #include "memfiles/error_trap.h"
 #include "memfiles/memfiles.h"
 

@@ -83,4 +83,16 @@ std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout) 
     return "";
 }
 
+std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout) {
+    switch (why) {
+        case TransmitGuard::Unkey::ClientGone:
+            return "the client that keyed it is gone";
+        case TransmitGuard::Unkey::TimedOut:
+            return "keyed for the transmit time-out of " + std::to_string(timeout.count()) + " s without a PTT command";
+        case TransmitGuard::Unkey::None:
+            break;
+    }
+    return "";
+}
+
 }  // namespace rp::rigctl

@@ -74,5 +74,7 @@ private:
 
 // What the operator reads on the prompt line when the guard unkeyed the transmitter.
 std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout);
+// The same in a few words for a log: "the client that keyed it is gone".
+std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout);
 
 }  // namespace rp::rigctl

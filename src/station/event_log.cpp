@@ -1,9 +1,5 @@
 #include "station/event_log.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -30,26 +26,6 @@ std::string Escaped(std::string_view bytes) {
         }
     }
     return out;
-}
-
-std::string AddressText(const sockaddr* peer) {
-    char text[INET6_ADDRSTRLEN] = "?";
-    if (peer->sa_family == AF_INET) {
-        const auto* a = reinterpret_cast<const sockaddr_in*>(peer);
-        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-        return std::string(text) + ":" + std::to_string(ntohs(a->sin_port));
-    }
-    if (peer->sa_family == AF_INET6) {
-        const auto* a = reinterpret_cast<const sockaddr_in6*>(peer);
-        const int port = ntohs(a->sin6_port);
-        if (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr)) {
-            ::inet_ntop(AF_INET, a->sin6_addr.s6_addr + 12, text, sizeof text);
-            return std::string(text) + ":" + std::to_string(port);
-        }
-        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
-        return "[" + std::string(text) + "]:" + std::to_string(port);
-    }
-    return "an address of family " + std::to_string(peer->sa_family);
 }
 
 std::string LogStarted(const std::string& version, const std::string& device, const std::string& listen) {
@@ -88,18 +64,7 @@ std::string LogClientRefused(const std::string& from, const std::string& why) {
     return "client refused from " + from + ": " + why;
 }
 
-std::string LogUnkeyed(rigctl::TransmitGuard::Unkey why, std::chrono::seconds timeout) {
-    switch (why) {
-        case rigctl::TransmitGuard::Unkey::ClientGone:
-            return "transmitter unkeyed: the client that keyed it is gone";
-        case rigctl::TransmitGuard::Unkey::TimedOut:
-            return "transmitter unkeyed: keyed for the transmit time-out of " + std::to_string(timeout.count()) +
-                   " s without a PTT command";
-        case rigctl::TransmitGuard::Unkey::None:
-            break;
-    }
-    return "transmitter unkeyed";
-}
+std::string LogUnkeyed(const std::string& why) { return "transmitter unkeyed: " + why; }
 
 std::string LogWrote(std::string_view text) { return "wrote " + Escaped(text); }
 

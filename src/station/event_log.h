@@ -10,17 +10,11 @@
 #include <string_view>
 
 #include "core/station_events.h"
-#include "rigctl/transmit_guard.h"
-
-struct sockaddr;
 
 namespace rp::station {
 
 // Printable ASCII as it is; "\\" for a backslash, "\r", "\n", "\t", any other byte "\xHH".
 std::string Escaped(std::string_view bytes);
-
-// "192.168.1.20:51234", "[fd00::7]:51234" (an IPv4-mapped address as IPv4).
-std::string AddressText(const sockaddr* peer);
 
 std::string LogStarted(const std::string& version, const std::string& device, const std::string& listen);
 // The port cannot be opened (at start, or again after it was lost): once for each new reason.
@@ -35,7 +29,8 @@ std::string LogClientConnected(std::uint64_t client, const std::string& from, bo
 // `how`: "quit", "closed by the client", "reset" ...
 std::string LogClientClosed(std::uint64_t client, const std::string& how);
 std::string LogClientRefused(const std::string& from, const std::string& why);
-std::string LogUnkeyed(rigctl::TransmitGuard::Unkey why, std::chrono::seconds timeout);
+// `why`: rigctl::UnkeyReason.
+std::string LogUnkeyed(const std::string& why);
 // -v: each text written to the radio.
 std::string LogWrote(std::string_view text);
 // A signal asked the program to end; `unkeyed`: "rx;" went out first.

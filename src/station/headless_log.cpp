@@ -36,17 +36,14 @@ void HeadlessLog::radioSilent(std::chrono::milliseconds owedFor) {
 }
 
 void HeadlessLog::client(const ClientEvent& e) {
-    const auto* peer = reinterpret_cast<const sockaddr*>(&e.peer);
     switch (e.kind) {
-        case ClientEvent::Connected: line(LogClientConnected(e.client, AddressText(peer), e.readOnly)); break;
+        case ClientEvent::Connected: line(LogClientConnected(e.client, e.peer, e.readOnly)); break;
         case ClientEvent::Closed: line(LogClientClosed(e.client, e.why)); break;
-        case ClientEvent::Refused: line(LogClientRefused(AddressText(peer), e.why)); break;
+        case ClientEvent::Refused: line(LogClientRefused(e.peer, e.why)); break;
     }
 }
 
-void HeadlessLog::unkeyed(rigctl::TransmitGuard::Unkey why, std::chrono::seconds timeout) {
-    line(LogUnkeyed(why, timeout));
-}
+void HeadlessLog::unkeyed(const std::string& why) { line(LogUnkeyed(why)); }
 
 void HeadlessLog::wrote(const std::string& text) {
     if (verbose_) line(LogWrote(text));

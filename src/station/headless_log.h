@@ -23,7 +23,7 @@ public:
     void radioAnswering() override;
     void radioSilent(std::chrono::milliseconds owedFor) override;
     void client(const ClientEvent& event) override;
-    void unkeyed(rigctl::TransmitGuard::Unkey why, std::chrono::seconds timeout) override;
+    void unkeyed(const std::string& why) override;
     void wrote(const std::string& text) override;
     int step(RadioCondition radio, size_t clients, std::chrono::steady_clock::time_point now) override;
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/program.h"
-#include "core/startup.h"
 #include "platform/fake_link.h"
 #include "platform/virtual_console.h"
+#include "station/station.h"
 
 namespace rp::fuzz {
 
@@ -37,13 +37,13 @@ struct Rig {
     FixedClock clock;
     NoShell shell;
     Platform platform{con, link, clock, shell};
-    std::unique_ptr<Program> prog;
+    std::unique_ptr<StationProgram> prog;
 
     Rig() {
         platform.stepMicros = 0;
         platform.com1 = "/dev/fuzz-com1";
         platform.com2 = "/dev/fuzz-com2";
-        prog = std::make_unique<Program>(platform);
+        prog = std::make_unique<StationProgram>(platform);
     }
 
     // Runs the program from launch until the keyboard script has run out; false when it

@@ -1,8 +1,8 @@
 // Joining the radio's text into replies, filing them by code, and the recovery from a
 // completion pass that finds no usable information reply.
-#include "core/startup.h"
 #include "display/display.h"
 #include "display_cells.h"
+#include "station/station.h"
 
 namespace rp::test {
 namespace {

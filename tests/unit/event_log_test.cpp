@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include "platform/socket.h"
+#include "rigctl/transmit_guard.h"
 #include "station/event_log.h"
 
 namespace rp::station {
@@ -35,8 +37,9 @@ TEST(EventLog, EveryEventIsOneLineOfPrintableText) {
         {LogClientConnected(4, "[fd00::7]:40000", true), "client 4 connected from [fd00::7]:40000 (read-only)"},
         {LogClientClosed(3, "quit"), "client 3 closed: quit"},
         {LogClientRefused("10.0.0.9:5000", "not on the allow list"), "client refused from 10.0.0.9:5000: not on the allow list"},
-        {LogUnkeyed(Unkey::ClientGone, seconds(0)), "transmitter unkeyed: the client that keyed it is gone"},
-        {LogUnkeyed(Unkey::TimedOut, seconds(120)),
+        {LogUnkeyed(rigctl::UnkeyReason(Unkey::ClientGone, seconds(0))),
+         "transmitter unkeyed: the client that keyed it is gone"},
+        {LogUnkeyed(rigctl::UnkeyReason(Unkey::TimedOut, seconds(120))),
          "transmitter unkeyed: keyed for the transmit time-out of 120 s without a PTT command"},
         {LogWrote("FA00145500000;IF;"), "wrote FA00145500000;IF;"},
         // The tone number carries its carriage return; a memory write from a file, any byte.
@@ -59,15 +62,15 @@ TEST(EventLog, PeersAreNamedByAddressAndPort) {
     v4.sin_family = AF_INET;
     v4.sin_port = htons(51234);
     inet_pton(AF_INET, "192.168.1.20", &v4.sin_addr);
-    EXPECT_EQ(AddressText(reinterpret_cast<sockaddr*>(&v4)), "192.168.1.20:51234");
+    EXPECT_EQ(PeerText(reinterpret_cast<sockaddr*>(&v4)), "192.168.1.20:51234");
     sockaddr_in6 v6{};
     v6.sin6_family = AF_INET6;
     v6.sin6_port = htons(4532);
     inet_pton(AF_INET6, "fd00::7", &v6.sin6_addr);
-    EXPECT_EQ(AddressText(reinterpret_cast<sockaddr*>(&v6)), "[fd00::7]:4532");
+    EXPECT_EQ(PeerText(reinterpret_cast<sockaddr*>(&v6)), "[fd00::7]:4532");
     // A server on [::] sees IPv4 clients as mapped addresses: they are named as IPv4.
     inet_pton(AF_INET6, "::ffff:10.0.0.9", &v6.sin6_addr);
-    EXPECT_EQ(AddressText(reinterpret_cast<sockaddr*>(&v6)), "10.0.0.9:4532");
+    EXPECT_EQ(PeerText(reinterpret_cast<sockaddr*>(&v6)), "10.0.0.9:4532");
 }
 
 TEST(EventLog, TheServiceStatusSaysTheRadioAndTheClients) {

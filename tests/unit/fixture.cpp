@@ -1,7 +1,7 @@
 #include "fixture.h"
 
 #include "commands/commands.h"
-#include "core/startup.h"
+#include "station/station.h"
 
 namespace rp::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "platform/fake_link.h"
 #include "platform/key_codes.h"
 #include "platform/virtual_console.h"
+#include "station/station.h"
 
 namespace rp::test {
 
@@ -69,7 +69,7 @@ protected:
         platform.stepMicros = 0;
         platform.com1 = "/dev/test-com1";
         platform.com2 = "/dev/test-com2";
-        prog = std::make_unique<Program>(platform);
+        prog = std::make_unique<StationProgram>(platform);
     }
 
     // Runs the whole program from launch until the keyboard script has run out.
@@ -120,7 +120,7 @@ protected:
     FixedClock clock;
     FakeShell shell;
     Platform platform{con, link, clock, shell};
-    std::unique_ptr<Program> prog;
+    std::unique_ptr<StationProgram> prog;
 };
 
 }  // namespace rp::test

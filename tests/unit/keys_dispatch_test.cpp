@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "commands/commands.h"
-#include "core/startup.h"
 #include "keys_fixture.h"
+#include "station/station.h"
 
 namespace rp::test {
 namespace {

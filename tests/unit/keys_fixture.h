@@ -1,7 +1,7 @@
 // The program in its main loop, with the radio's last information reply set by the test.
 #pragma once
 
-#include "display/radio_status.h"
+#include "core/radio_status.h"
 #include "fixture.h"
 
 namespace rp::test {
@@ -26,7 +26,7 @@ protected:
 
     // A program launched afresh, in its main loop, with nothing from the radio yet.
     void relaunch() {
-        prog = std::make_unique<Program>(platform);
+        prog = std::make_unique<StationProgram>(platform);
         startOnCom1();
     }
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/radio_status.h"
 #include "display/display.h"
-#include "display/radio_status.h"
 #include "fixture.h"
 #include "logbook/logbook.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/radio_status.h"
+#include "core/radio_status.h"
 #include "memfiles/memfiles.h"
 
 namespace rp::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/channel_table.h"
 #include "fixture.h"
-#include "memfiles/channel_table.h"
 
 namespace rp::test {
 

@@ -1,5 +1,5 @@
 // The P key: the memory writes of the dump and keyed-in paths.
-#include "display/radio_status.h"
+#include "core/radio_status.h"
 #include "fixture.h"
 #include "memfiles/memfiles.h"
 

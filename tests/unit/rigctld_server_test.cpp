@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/rigctld_server.h"
+#include "rigctl/server.h"
 
 namespace rp {
 namespace {

@@ -1,6 +1,6 @@
 // Start-up, the port question, the port error screen, quitting and restarting.
-#include "core/startup.h"
 #include "fixture.h"
+#include "station/station.h"
 
 namespace rp::test {
 namespace {

@@ -1,20 +1,21 @@
 // The rigctld server: other station programs control the radio through rigpilot over TCP.
 // It listens from launch to quit, through restarts and the port error screen, and is served
 // at every step boundary of the program: accepting, reading requests, answering, and handing
-// the sets to the radio link no faster than the line carries them.
+// the sets to the radio link no faster than the line carries them. The sockets are
+// platform/socket.h's; the work for each client is here.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <poll.h>
-#include <sys/socket.h>
 #include <string>
 #include <vector>
 
+#include "core/client_service.h"
+#include "core/station_events.h"
 #include "platform/address_list.h"
+#include "platform/socket.h"
 #include "rigctl/protocol.h"
 #include "rigctl/transmit_guard.h"
 
@@ -35,16 +36,7 @@ struct ListenFailure {
     std::string message;
 };
 
-// A client came, went or was turned away, for the headless mode's log.
-struct ClientEvent {
-    enum Kind { Connected, Closed, Refused } kind;
-    std::uint64_t client = 0;  // Connected, Closed
-    sockaddr_storage peer{};   // Connected, Refused
-    bool readOnly = false;     // Connected
-    std::string why;           // Closed: how it ended; Refused: why
-};
-
-class RigctldServer {
+class RigctldServer : public ClientService {
 public:
     static constexpr size_t kMaxClients = 32;
     static constexpr size_t kMaxOutput = 256 * 1024;   // a client that reads none of this is closed
@@ -52,26 +44,29 @@ public:
 
     // Binds and listens at once; throws ListenFailure.
     explicit RigctldServer(const ListenAddress& where);
-    ~RigctldServer();
+    ~RigctldServer() override;
     RigctldServer(const RigctldServer&) = delete;
     RigctldServer& operator=(const RigctldServer&) = delete;
 
-    int port() const;  // the port bound (useful when 0 was asked for)
+    int port() const { return listener_.port(); }  // the port bound (useful when 0 was asked for)
     size_t clientCount() const { return clients_.size(); }
 
     // Appends the descriptors to wait on: the listening socket and every client.
-    void watch(std::vector<int>& fds) const;
+    void watch(std::vector<int>& fds) const override;
     // How long the program may wait before serving again: until the next merged set is due,
     // or shortly while a client's answers wait for it to read; -1 when nothing is due.
-    int msUntilDue() const;
+    int msUntilDue() const override;
 
     // A step boundary: takes new clients, answers every whole request line from `radio`, and
     // writes the sets that are due with `send` (their commands and "IF;" in one text).
     void serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send);
+    // The program's step boundary: the same from the program's reply store, writing to its
+    // link; the transmitter unkeyed of the server's own accord becomes the program's notice.
+    void serve(Program& p) override;
 
     // The keys wrote this to the radio: what it switches (the band, the functions the radio
     // does not report) and the information replies it asks for count for the clients too.
-    void keysWrote(const std::string& text) { radio_.sawWrite(text); }
+    void keysWrote(const std::string& text) override { radio_.sawWrite(text); }
 
     // Closes every connection (the operator quits).
     void closeAll();
@@ -82,18 +77,19 @@ public:
     void setTxTimeout(std::chrono::seconds timeout) { guard_.setTimeout(timeout); }
     std::chrono::seconds txTimeout() const { return guard_.timeout(); }
     // F10 at the keyboard (`transmit`: it keys): the operator's transmit or receive stands.
-    void keyboardPtt(bool transmit) { guard_.keyboardPtt(transmit, Clock::now()); }
+    void keyboardPtt(bool transmit) override { guard_.keyboardPtt(transmit, Clock::now()); }
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
-    // A client's keying of the transmitter stands (the program is ending: "rx;" is due).
-    bool clientKeyed() const { return guard_.clientKeyed(); }
-    // The clients that came, went or were turned away since the last call.
-    std::vector<ClientEvent> takeEvents() { return std::move(events_); }
+    size_t connected() const override { return clients_.size(); }
+    bool clientKeyed() const override { return guard_.clientKeyed(); }
+    // Told of every client that comes, goes or is turned away; nullptr: nobody.
+    void tellClients(StationEvents* events) { events_ = events; }
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Client {
-        int fd = -1;
+        explicit Client(Connection c) : conn(std::move(c)) {}
+        Connection conn;
         rigctl::Session session;
         std::string output;
         bool closing = false;  // "q": closed once its answer has gone
@@ -114,17 +110,17 @@ private:
     // Closes a client's socket; the transmit guard learns how it ended.
     void drop(Client& c);
 
-    int listenFd_ = -1;
+    Listener listener_;
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
     Clock::time_point nextWrite_{};
-    std::vector<pollfd> pollFds_;  // kept between step boundaries to spare the allocation
+    ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;
     rigctl::TransmitGuard guard_;
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     std::uint64_t nextId_ = 0;
-    std::vector<ClientEvent> events_;
+    StationEvents* events_ = nullptr;
 };
 
 }  // namespace rp

@@ -1,47 +1,25 @@
-#include "core/startup.h"
+// Start-up, the port question and the main loop.
+#include "station/station.h"
 
 #include <chrono>
 #include <utility>
 
 #include "commands/commands.h"
-#include "core/station_events.h"
 #include "core/wire.h"
 #include "display/display.h"
-#include "logbook/logbook.h"
 
 namespace rp {
 
 namespace {
 
-const std::string kProbeOptions1 = "com1:4800,n,8,2,ds";
-const std::string kProbeOptions2 = "com2:4800,n,8,2,ds";
-const std::string kWorkOptions1 = "com1:4800,n,8,2,ds,cs,pe";
-const std::string kWorkOptions2 = "com2:4800,n,8,2,ds,cs,pe";
-
-// The device of the port key; empty for "3" and "4".
-std::string portPath(Program& p) {
-    if (p.st.portKey == "1") return p.platform.com1;
-    if (p.st.portKey == "2") return p.platform.com2;
-    return "";
-}
-
-void openPort(Program& p, bool working) {
-    if (p.st.portKey == "1") {
-        p.link.open(p.platform.com1, working ? kWorkOptions1 : kProbeOptions1);
-    } else if (p.st.portKey == "2") {
-        p.link.open(p.platform.com2, working ? kWorkOptions2 : kProbeOptions2);
-    }
-}
-
-// The port error screen tries the port again this often.
-constexpr auto kReopenEvery = std::chrono::seconds(1);
+using Clock = std::chrono::steady_clock;
 
 // Steps 3 to 12: probe the port, draw the status display, open the link for good and greet
 // the radio.
 void prepareRadio(Program& p) {
     ProgramState& st = p.st;
     st.trap = Trap::Port;
-    openPort(p, false);
+    p.openPort(false);
     // The probe: 256 empty reads, a short pause that also proves the port open.
     for (int i = 0; i < 256; ++i) {
         p.link.read(0);
@@ -56,9 +34,9 @@ void prepareRadio(Program& p) {
     ShowHelpPage1(p);
     LoadToneTable(p);
 
-    openPort(p, true);
+    p.openPort(true);
     p.linkUp();
-    if (p.platform.events && p.link.isOpen()) p.platform.events->portOpen(portPath(p));
+    if (p.platform.events && p.link.isOpen()) p.platform.events->portOpen(p.portPath());
     for (const char* c : wire::kAutoInfoChars) p.send(c);
     p.send(wire::kStartFunction);
     p.send(wire::kInfoRequestSmall);
@@ -76,6 +54,8 @@ void RunStartup(Program& p) {
     p.con.color(7, 0);
     p.con.clear();
 
+    // Step 2, the port question: the one step that needs an operator before the panel is
+    // drawn. A station run without one gives its device here instead.
     p.st.portKey = ShowStartupScreen(p);
     try {
         prepareRadio(p);
@@ -136,48 +116,6 @@ std::string ShowStartupScreen(Program& p) {
     }
 }
 
-void ShowPortError(Program& p, const std::string& reason) {
-    const bool wasWorking = p.st.eventArmed;
-    p.link.close();
-    p.st.eventArmed = false;
-    if (p.platform.events) p.platform.events->portFailed(reason, wasWorking);
-    p.con.clear();
-    p.con.color(15, 0);
-    p.at(12, 3, 15, 0, " An I/O ERROR was detected in trying to initialize the Comport you selected.");
-    p.con.locate(14, 11);
-    p.con.printLine(" Choose alternate Comport and/or check wiring from IF-232C. ");
-    p.con.locate(16, 23);
-    p.con.printLine(" Press C to continue or Q to quit. ");
-    if (!reason.empty()) {
-        // The system's own words for what went wrong, on a row of their own.
-        std::string why = " " + reason + " ";
-        if (why.size() > 76) why.resize(76);
-        p.at(19, 3, 7, 0, why);
-    }
-    // With --reconnect (always when headless) the same device is opened again every second;
-    // once it opens, the program starts over on it as "C" does, without the port question.
-    const std::string path = p.platform.reconnect || p.platform.headless ? portPath(p) : "";
-    for (;;) {
-        std::string key = path.empty() ? p.waitKey() : p.waitKeyFor(kReopenEvery);
-        if (key == "q" || key == "Q") {
-            p.con.color(7, 0);
-            p.con.clear();
-            throw QuitRequested{};
-        }
-        if (key == "c" || key == "C") throw RestartRequested{};
-        if (path.empty() || !key.empty()) continue;
-        try {
-            openPort(p, false);
-            p.link.close();
-        } catch (PortFailure& again) {
-            if (p.platform.events) p.platform.events->portFailed(again.reason, false);
-            continue;
-        }
-        p.restartOnPort = p.st.portKey;
-        throw RestartRequested{};
-    }
-}
-
 void ArmReceiveEvent(Program& p) { p.st.eventArmed = true; }
 
 void RunMainLoop(Program& p) {
@@ -202,34 +140,68 @@ void RunMainLoop(Program& p) {
     }
 }
 
-void OnSerialReceive(Program& p) {
-    const int n = p.link.waiting();
-    if (n < 1) return;
-    const std::string chunk = p.link.read(n);
-    // Several characters usually arrive in one read: every ";" in them ends a reply, so the
-    // read is cut there and the ";" goes to the intake alone. A read that holds several whole
-    // replies means the radio (or noise on the line) is ahead of the program: each reply is
-    // filed, but only the last one, and a model identification, gets a completion pass of its
-    // own; every pass repaints from the last information reply anyway. So a read costs one
-    // pass, not one per ";", and the display catches up instead of falling ever further behind.
-    const size_t lastSemi = chunk.rfind(';');
-    std::string& reply = p.st.status.replyInProgress;
-    size_t start = 0;
+int StationProgram::run() {
     for (;;) {
-        const size_t semi = chunk.find(';', start);
-        if (semi == std::string::npos) {
-            if (start < chunk.size()) AcceptChunk(p, chunk.substr(start));
-            return;
+        try {
+            st = ProgramState{};
+            RunStartup(*this);
+        } catch (RestartRequested&) {
+            continue;
+        } catch (QuitRequested&) {
+            return 0;
         }
-        if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
-        p.st.tally.ended(reply);
-        p.heardReply();
-        if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
-            AcceptChunk(p, ";");
-        } else {
-            reply.clear();
+    }
+}
+
+void StationProgram::onSerialReceive() { OnSerialReceive(*this); }
+void StationProgram::showNotice() { ShowNotice(*this); }
+void StationProgram::takeDownNotice() { TakeDownNotice(*this); }
+
+bool StationProgram::radioWanted() const {
+    return platform.headless || (platform.clients && platform.clients->connected() > 0);
+}
+
+int StationProgram::msUntilStep() const {
+    int ms = eventsDue_;
+    if (platform.watchSilence && st.eventArmed && link.isOpen()) {
+        const int due = st.silence.msUntilDue(Clock::now(), radioWanted());
+        if (due >= 0 && (ms < 0 || due < ms)) ms = due;
+    }
+    return ms;
+}
+
+void StationProgram::onStep() {
+    const auto now = Clock::now();
+    const bool up = st.eventArmed && link.isOpen();
+    if (platform.watchSilence && up) {
+        switch (st.silence.check(now)) {
+            case SilenceWatch::Change::Silent: {
+                std::string date, time;
+                platform.clock.now(date, time);
+                st.notice = time + "  THE RADIO DOES NOT ANSWER";
+                st.noticeBeeped = false;
+                st.noticeSilence = true;
+                if (platform.events) platform.events->radioSilent(SilenceWatch::kAnswerWithin);
+                break;
+            }
+            case SilenceWatch::Change::Answering:
+                if (st.noticeSilence) WithdrawNotice(*this);
+                if (platform.events) platform.events->radioAnswering();
+                // The panel and the clients are brought up to date; a radio that was switched
+                // off has forgotten the auto-information it was told at start-up.
+                send(wire::kAutoInfo + wire::kInfoRequest);
+                break;
+            case SilenceWatch::Change::None:
+                break;
         }
-        start = semi + 1;
+        if (st.silence.probeDue(now, radioWanted())) send(wire::kInfoRequest);
+    }
+    if (StationEvents* events = platform.events) {
+        const RadioCondition radio = !up                   ? RadioCondition::NoPort
+                                     : st.silence.silent() ? RadioCondition::Silent
+                                     : st.heard            ? RadioCondition::Answering
+                                                           : RadioCondition::Waiting;
+        eventsDue_ = events->step(radio, platform.clients ? platform.clients->connected() : 0, now);
     }
 }
 

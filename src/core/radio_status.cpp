@@ -1,4 +1,4 @@
-#include "display/radio_status.h"
+#include "core/radio_status.h"
 
 #include <cctype>
 

@@ -1,18 +1,10 @@
-#include "platform/rigctld_server.h"
+#include "rigctl/server.h"
 
+#include "core/program.h"
 #include "core/wire.h"
 #include "platform/digits.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 namespace rp {
 
@@ -28,10 +20,13 @@ constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
 
-void setNonBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+Listener listenOn(const ListenAddress& where, int backlog) {
+    try {
+        return Listener(where.host, where.port, backlog);
+    } catch (SocketFailure& f) {
+        throw ListenFailure{"cannot listen for rigctld clients on address " + where.host + " port " +
+                            where.port + ": " + f.reason};
+    }
 }
 
 }  // namespace
@@ -67,59 +62,15 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::st
     return a;
 }
 
-RigctldServer::RigctldServer(const ListenAddress& where) {
-    auto fail = [&](const std::string& reason) {
-        if (listenFd_ >= 0) ::close(listenFd_);
-        throw ListenFailure{"cannot listen for rigctld clients on address " + where.host + " port " +
-                            where.port + ": " + reason};
-    };
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (int r = ::getaddrinfo(where.host.c_str(), where.port.c_str(), &hints, &found); r != 0) {
-        fail(::gai_strerror(r));
-    }
-    std::string reason = "no address";
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
-        if (fd < 0) {
-            reason = std::strerror(errno);
-            continue;
-        }
-        const int one = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, static_cast<int>(kMaxClients)) == 0) {
-            listenFd_ = fd;
-            break;
-        }
-        reason = std::strerror(errno);
-        ::close(fd);
-    }
-    ::freeaddrinfo(found);
-    if (listenFd_ < 0) fail(reason);
-    setNonBlocking(listenFd_);
-}
+RigctldServer::RigctldServer(const ListenAddress& where)
+    : listener_(listenOn(where, static_cast<int>(kMaxClients))) {}
 
-RigctldServer::~RigctldServer() {
-    closeAll();
-    if (listenFd_ >= 0) ::close(listenFd_);
-}
-
-int RigctldServer::port() const {
-    sockaddr_storage ss{};
-    socklen_t len = sizeof ss;
-    if (::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return -1;
-    char service[16] = "";
-    ::getnameinfo(reinterpret_cast<sockaddr*>(&ss), len, nullptr, 0, service, sizeof service, NI_NUMERICSERV);
-    return std::atoi(service);
-}
+RigctldServer::~RigctldServer() { closeAll(); }
 
 void RigctldServer::watch(std::vector<int>& fds) const {
-    fds.push_back(listenFd_);
+    fds.push_back(listener_.fd());
     for (const auto& c : clients_) {
-        if (!c->sentAll) fds.push_back(c->fd);
+        if (!c->sentAll) fds.push_back(c->conn.fd());
     }
 }
 
@@ -148,29 +99,26 @@ int RigctldServer::msUntilDue() const {
 }
 
 void RigctldServer::accept() {
-    for (;;) {
-        sockaddr_storage peer{};
-        socklen_t peerLen = sizeof peer;
-        const int fd = ::accept(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLen);
-        if (fd < 0) return;  // EAGAIN: none left; anything else: try again next time
+    // Until none is left waiting (or accepting fails: it is tried again next time).
+    while (std::optional<Connection> conn = listener_.accept()) {
+        // One not allowed is closed before anything is read, as is one over the limit.
         const auto refuse = [&](const char* why) {
-            ::close(fd);
-            events_.push_back({ClientEvent::Refused, 0, peer, false, why});
+            if (events_) events_->client({ClientEvent::Refused, 0, PeerText(conn->peer()), false, why});
         };
-        if (!rules_.admits(reinterpret_cast<const sockaddr*>(&peer))) {
-            refuse("not on the allow list");  // closed before anything is read
+        if (!rules_.admits(conn->peer())) {
+            refuse("not on the allow list");
             continue;
         }
         if (clients_.size() >= kMaxClients) {
             refuse("32 clients are served already");
             continue;
         }
-        setNonBlocking(fd);
-        auto c = std::make_unique<Client>();
-        c->fd = fd;
+        auto c = std::make_unique<Client>(std::move(*conn));
         c->id = ++nextId_;
-        c->session.options.readOnly = rules_.readsOnly(reinterpret_cast<const sockaddr*>(&peer));
-        events_.push_back({ClientEvent::Connected, c->id, peer, c->session.options.readOnly, ""});
+        c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
+        if (events_) {
+            events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
+        }
         clients_.push_back(std::move(c));
     }
 }
@@ -190,7 +138,7 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
     while (total < kReadPerServe && !c.closing && !c.sentAll) {
-        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
             c.ended = "closed by the client";
@@ -198,8 +146,8 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
             return c.sentAll;
         }
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
-            c.ended = std::strerror(errno);
+            if (n == Connection::kNothingNow) return true;
+            c.ended = "the connection failed";
             return false;
         }
         total += static_cast<size_t>(n);
@@ -216,10 +164,10 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
 
 bool RigctldServer::writeTo(Client& c) {
     while (!c.output.empty()) {
-        const ssize_t n = ::send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const long n = c.conn.sendSome(c.output);
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
-            if (c.ended.empty()) c.ended = std::strerror(errno);
+            if (n == Connection::kNothingNow) break;
+            if (c.ended.empty()) c.ended = "the connection failed";
             return false;
         }
         c.output.erase(0, static_cast<size_t>(n));
@@ -256,27 +204,25 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
     const auto now = Clock::now();
     radio_.update(radio, now);
-    std::vector<pollfd>& fds = pollFds_;
-    fds.clear();
-    fds.push_back({listenFd_, POLLIN, 0});
-    for (const auto& c : clients_) fds.push_back({c->fd, static_cast<short>(c->sentAll ? 0 : POLLIN), 0});
-    if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0) {
+    ready_.clear();
+    ready_.add(listener_.fd());
+    for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
+    if (ready_.poll()) {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = *clients_[i];
-            const short ev = fds[i + 1].revents;
             bool keep = true;
-            if (ev & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(c, now);
+            if (ready_.ready(i + 1)) keep = readFrom(c, now);
             if (!keep) {
                 // Whatever it was still owed goes with it if the socket takes it.
                 writeTo(c);
                 drop(c);
             }
         }
-        if (fds[0].revents & POLLIN) accept();
+        if (ready_.readable(0)) accept();
     }
     // Lines parked for a reading go on once it has come, or has not in time.
     for (auto& c : clients_) {
-        if (c->fd < 0 || !c->session.parked()) continue;
+        if (!c->conn.isOpen() || !c->session.parked()) continue;
         rigctl::Outcome out;
         if (!c->session.resume(radio_, out, now)) {
             drop(*c);
@@ -285,9 +231,9 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         take(*c, out);
     }
     for (auto& c : clients_) {
-        if (c->fd >= 0 && (!writeTo(*c) || (c->sentAll && !c->session.parked()))) drop(*c);
+        if (c->conn.isOpen() && (!writeTo(*c) || (c->sentAll && !c->session.parked()))) drop(*c);
     }
-    clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->fd < 0; }),
+    clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [](const auto& c) { return !c->conn.isOpen(); }),
                    clients_.end());
     // The transmitter a client left keyed: the receive command goes with the sets. What the
     // radio reports decides, not the sets just answered.
@@ -300,11 +246,29 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     flushSets(send, now);
 }
 
+void RigctldServer::serve(Program& p) {
+    ProgramState& st = p.st;
+    const std::string& coming = st.status.replyInProgress;
+    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
+                                 st.status.lastMeterReply,   st.tally.info,
+                                 st.tally.meter,             st.tally.busy,
+                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
+                                 st.silence.silent()};
+    serve(view, [&p](const std::string& text) { p.write(text); });
+    if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
+        std::string date, time;
+        p.platform.clock.now(date, time);
+        st.notice = time + "  " + rigctl::UnkeyNotice(why, txTimeout());
+        st.noticeBeeped = false;
+        st.noticeSilence = false;
+        if (events_) events_->unkeyed(rigctl::UnkeyReason(why, txTimeout()));
+    }
+}
+
 void RigctldServer::drop(Client& c) {
-    ::close(c.fd);
-    c.fd = -1;
+    c.conn.close();
     guard_.clientEnded(c.id, c.closing);
-    events_.push_back({ClientEvent::Closed, c.id, {}, false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
+    if (events_) events_->client({ClientEvent::Closed, c.id, "", false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
 }
 
 rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {
@@ -314,7 +278,6 @@ rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {
 }
 
 void RigctldServer::closeAll() {
-    for (auto& c : clients_) ::close(c->fd);
     clients_.clear();
 }
 

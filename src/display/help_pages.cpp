@@ -1,7 +1,7 @@
 // The two help pages under the status display (rows 15-25): page 1 lists the function keys,
 // the letter keys, the tuning keys and Escape; page 2 the model identification and the
 // Alt-key utilities.
-#include "logbook/logbook.h"
+#include "display/display.h"
 
 namespace rp {
 

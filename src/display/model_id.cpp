@@ -1,6 +1,6 @@
 // Model identification: the radio answers "id;" with "ID" and a three-digit model code, whose
 // name is written over the model name of the panel label.
-#include "commands/commands.h"
+#include "display/display.h"
 
 namespace rp {
 

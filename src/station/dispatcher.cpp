@@ -2,9 +2,11 @@
 // is a row of one table.
 #include "commands/commands.h"
 #include "core/wire.h"
+#include "display/display.h"
 #include "logbook/logbook.h"
 #include "memfiles/memfiles.h"
 #include "platform/key_codes.h"
+#include "station/station.h"
 
 namespace rp {
 
@@ -16,7 +18,7 @@ constexpr int kKeyPause = 2000;  // counting steps after every key
 // the key text itself goes out.
 void ToggleTransmit(Program& p) {
     const std::string tx = charAt(p.st.status.lastInfoReply, 29);
-    if (p.platform.rigctld) p.platform.rigctld->keyboardPtt(tx == "0");  // the operator's choice stands
+    if (p.platform.clients) p.platform.clients->keyboardPtt(tx == "0");  // the operator's choice stands
     if (tx == "0") p.st.pendingCommand = wire::kTransmit;
     if (tx == "1") p.st.pendingCommand = wire::kReceive;
 }

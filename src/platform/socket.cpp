@@ -1,0 +1,133 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace rp {
+
+std::string PeerText(const sockaddr* peer) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (peer->sa_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(peer);
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        return std::string(text) + ":" + std::to_string(ntohs(a->sin_port));
+    }
+    if (peer->sa_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(peer);
+        const int port = ntohs(a->sin6_port);
+        if (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr)) {
+            ::inet_ntop(AF_INET, a->sin6_addr.s6_addr + 12, text, sizeof text);
+            return std::string(text) + ":" + std::to_string(port);
+        }
+        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+        return "[" + std::string(text) + "]:" + std::to_string(port);
+    }
+    return "an address of family " + std::to_string(peer->sa_family);
+}
+
+
+namespace {
+
+void setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+bool tryAgain() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+}  // namespace
+
+Connection::Connection(Connection&& other) noexcept : fd_(other.fd_), peer_(other.peer_) { other.fd_ = -1; }
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        peer_ = other.peer_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+long Connection::receive(char* buf, size_t size) {
+    const ssize_t n = ::recv(fd_, buf, size, 0);
+    if (n >= 0) return static_cast<long>(n);
+    return tryAgain() ? kNothingNow : kFailed;
+}
+
+long Connection::sendSome(std::string_view data) {
+    const ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<long>(n);
+    return tryAgain() ? kNothingNow : kFailed;
+}
+
+void Connection::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+Listener::Listener(const std::string& host, const std::string& port, int backlog) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        throw SocketFailure{::gai_strerror(r)};
+    }
+    std::string reason = "no address";
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            continue;
+        }
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, backlog) == 0) {
+            fd_ = fd;
+            break;
+        }
+        reason = std::strerror(errno);
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    if (fd_ < 0) throw SocketFailure{reason};
+    setNonBlocking(fd_);
+}
+
+Listener::~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Listener::Listener(Listener&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+int Listener::port() const {
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return -1;
+    char service[16] = "";
+    ::getnameinfo(reinterpret_cast<sockaddr*>(&ss), len, nullptr, 0, service, sizeof service, NI_NUMERICSERV);
+    return std::atoi(service);
+}
+
+std::optional<Connection> Listener::accept() {
+    sockaddr_storage peer{};
+    socklen_t peerLen = sizeof peer;
+    const int fd = ::accept(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLen);
+    if (fd < 0) return std::nullopt;
+    setNonBlocking(fd);
+    return Connection(fd, peer);
+}
+
+bool ReadyCheck::poll() { return ::poll(fds_.data(), static_cast<nfds_t>(fds_.size()), 0) > 0; }
+
+}  // namespace rp
