@@ -72,9 +72,10 @@ private:
     std::chrono::seconds timeout_{0};
 };
 
-// What the operator reads on the prompt line when the guard unkeyed the transmitter.
-std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout);
-// The same in a few words for a log: "the client that keyed it is gone".
+// Why the guard unkeyed the transmitter, for a log: "the rigctld client that keyed it is gone".
 std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout);
+// What the operator reads on the prompt line then: the same in capitals, after
+// "TRANSMITTER UNKEYED: ".
+std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout);
 
 }  // namespace rp::rigctl

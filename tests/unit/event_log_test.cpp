@@ -38,9 +38,9 @@ TEST(EventLog, EveryEventIsOneLineOfPrintableText) {
         {LogClientClosed(3, "quit"), "client 3 closed: quit"},
         {LogClientRefused("10.0.0.9:5000", "not on the allow list"), "client refused from 10.0.0.9:5000: not on the allow list"},
         {LogUnkeyed(rigctl::UnkeyReason(Unkey::ClientGone, seconds(0))),
-         "transmitter unkeyed: the client that keyed it is gone"},
+         "transmitter unkeyed: the rigctld client that keyed it is gone"},
         {LogUnkeyed(rigctl::UnkeyReason(Unkey::TimedOut, seconds(120))),
-         "transmitter unkeyed: keyed for the transmit time-out of 120 s without a PTT command"},
+         "transmitter unkeyed: transmit time-out of 120 seconds"},
         {LogWrote("FA00145500000;IF;"), "wrote FA00145500000;IF;"},
         // The tone number carries its carriage return; a memory write from a file, any byte.
         {LogWrote("CN08;\rIF;"), "wrote CN08;\\rIF;"},
