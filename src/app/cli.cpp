@@ -74,6 +74,11 @@ std::string Parsed::value(const std::string& name, const std::string& fallback) 
     return it != options.end() && it->second ? *it->second : fallback;
 }
 
+std::vector<std::string> Parsed::values(const std::string& name) const {
+    auto it = repeated.find(name);
+    return it != repeated.end() ? it->second : std::vector<std::string>{};
+}
+
 std::optional<Parsed> parse(const std::string& prog, const std::string& usage,
                             const std::vector<Option>& options, const std::vector<std::string>& args,
                             std::FILE* err) {
@@ -133,6 +138,7 @@ std::optional<Parsed> parse(const std::string& prog, const std::string& usage,
             o = &*it;
         }
         parsed.options[o->longName] = optarg ? std::optional<std::string>(optarg) : std::nullopt;
+        if (optarg) parsed.repeated[o->longName].push_back(optarg);
     }
     for (int i = optind; i < argc; ++i) parsed.operands.push_back(argv[i]);
     return parsed;

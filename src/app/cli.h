@@ -30,10 +30,13 @@ struct Option {
 // What a command line held: the options given (the last one wins) and the other words.
 struct Parsed {
     std::map<std::string, std::optional<std::string>> options;
+    std::map<std::string, std::vector<std::string>> repeated;  // every argument of an option, in order
     std::vector<std::string> operands;
     bool has(const std::string& name) const { return options.count(name) != 0; }
     // The option's argument, or `fallback` where it was not given or given without one.
     std::string value(const std::string& name, const std::string& fallback = "") const;
+    // Every argument the option was given (an option that may be repeated: --tle A --tle B).
+    std::vector<std::string> values(const std::string& name) const;
 };
 
 // A subcommand: a row of the table and the function that does the work. `run` gets the

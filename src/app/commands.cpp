@@ -1,6 +1,7 @@
 // The subcommands: one row each, with the function that does the work.
 #include "app/chirp_commands.h"
 #include "app/cli.h"
+#include "app/orbit_commands.h"
 
 #include <ctime>
 
@@ -45,7 +46,8 @@ int ExportAdif(const Parsed& args, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 const std::vector<Command>& commands() {
-    static const std::vector<Command> kCommands = {
+    static const std::vector<Command> kCommands = [] {
+        std::vector<Command> table = {
         {"export-adif", kExportAdifSynopsis,
          "writes the logbook (default logbook.lgb) as ADIF 3.1 (.adi) on the standard output",
          {{"utc", 0, nullptr, false, "the logbook's dates and times are UTC (the clock keeps UTC)"},
@@ -61,10 +63,13 @@ const std::vector<Command>& commands() {
           {"offset-23cm", 0, "MHZ", false, "the same on 23 cm (default 12)"}},
          1, 1, runExportChirp},
         {"serve", "[OPTIONS]",
-         "the radio shared with rigctld clients, without a screen: the headless mode for a service "
-         "(rigpilot.service); a log line per event on standard error",
+         "the radio shared with rigctld clients, with no screen (rigpilot.service runs it); a log "
+         "line per event on standard error",
          serveOptions(), 0, 0, nullptr},
-    };
+        };
+        for (Command& c : orbitCommands()) table.push_back(std::move(c));
+        return table;
+    }();
     return kCommands;
 }
 

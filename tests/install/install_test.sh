@@ -34,12 +34,18 @@ usr/share/doc/rigpilot/README.md
 usr/share/doc/rigpilot/changelog.gz
 usr/share/doc/rigpilot/copyright
 usr/share/man/man1/rigpilot.1.gz
-usr/share/man/man1/rigsim.1.gz"
+usr/share/man/man1/rigsim.1.gz
+usr/share/rigpilot/transponders.txt"
 got=$(cd "$dest" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$got" = "$expected" ] || fail "installed files:
 $got
 expected:
 $expected"
+
+# The installed program finds the installed transponder table (share/rigpilot beside bin/).
+out=$(XDG_CONFIG_HOME="$dest/none" "$dest/usr/bin/rigpilot" passes --qth JO62QM --from 2018-01-21T00:00:00Z \
+  --tle "$(dirname "$0")/../e2e/data/elements.tle" 2>&1 >/dev/null) || fail "rigpilot passes failed: $out"
+grep -q "no transponder table" <<<"$out" && fail "the installed rigpilot does not find its transponder table: $out"
 
 out=$("$dest/usr/bin/rigpilot" --version 2>&1) || fail "rigpilot --version failed"
 [ "${out%%$'\n'*}" = "rigpilot $version" ] || fail "rigpilot --version said '$out'"

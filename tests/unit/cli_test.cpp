@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <gtest/gtest.h>
 
+#include "capture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -12,25 +14,6 @@ namespace {
 
 using namespace rp::cli;
 
-// A stream that collects what is written to it.
-class Capture {
-public:
-    Capture() : file_(open_memstream(&buf_, &size_)) {}
-    ~Capture() {
-        std::fclose(file_);
-        std::free(buf_);
-    }
-    std::FILE* file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(buf_, size_);
-    }
-
-private:
-    char* buf_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
 
 Parsed gLastRun;
 int record(const Parsed& p, std::FILE* out, std::FILE*) {

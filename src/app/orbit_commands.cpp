@@ -1,0 +1,391 @@
+// The satellite commands: passes over the station and a satellite tracked second by second,
+// from the element sets, the station and the transponder table.
+#include "app/orbit_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/bands.h"
+#include "orbit/catalog.h"
+#include "orbit/orbit.h"
+#include "orbit/utc.h"
+#include "platform/data_files.h"
+
+namespace rp::cli {
+
+namespace {
+
+// Element sets older than this at the time asked for are used with a warning.
+constexpr double kStaleDays = 14.0;
+
+std::string elementDirectory() { return userDataHome() + "/rigpilot/elements"; }
+
+// The transponder table's places, the user's own copy first.
+std::vector<std::string> transponderFiles() {
+    std::vector<std::string> files{userConfigHome() + "/rigpilot/transponders.txt"};
+    for (const std::string& dir : installedDataDirectories()) files.push_back(dir + "/transponders.txt");
+    return files;
+}
+
+// A command's name, its synopsis and its error stream, for its messages.
+struct Invocation {
+    const char* prog;
+    const char* synopsis;
+    std::FILE* err;
+    // A mistake on the command line: said with the usage, kExitUsage.
+    int usage(const std::string& what) const {
+        std::fprintf(err, "%s: %s\nUsage: %s %s\n", prog, what.c_str(), prog, synopsis);
+        return kExitUsage;
+    }
+};
+
+struct Sky {
+    std::vector<orbit::ElementSet> sets;
+    orbit::TransponderTable table;
+    orbit::Station station;
+};
+
+// One CSV field: quoted where it holds a comma, a quote or a line end.
+std::string csvField(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        q += c;
+        if (c == '"') q += '"';
+    }
+    return q + "\"";
+}
+
+std::string degrees(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
+
+std::string azimuth(double value) {
+    const std::string s = degrees(value);
+    return s == "360.00" ? "0.00" : s;
+}
+
+bool number(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(out) && text.find_first_of(" \t") == std::string::npos;
+}
+
+bool wholeNumber(const std::string& text, long long max, long long& out) {
+    if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoll(text);
+    return out <= max;
+}
+
+// The station, the element sets and the transponder table, with every report on `err`;
+// an exit status where the command cannot go on.
+std::optional<int> loadSky(const Invocation& how, const Parsed& args, Sky& sky) {
+    const char* prog = how.prog;
+    std::FILE* err = how.err;
+
+    std::string qth = args.value("qth");
+    const char* from = "--qth";
+    if (!args.has("qth")) {
+        const char* env = std::getenv("RIGPILOT_QTH");
+        if (!env || !*env) {
+            return how.usage("no station: give --qth LOCATOR or --qth LAT,LON[,HEIGHT], or set RIGPILOT_QTH");
+        }
+        qth = env;
+        from = "RIGPILOT_QTH";
+    }
+    std::string error;
+    const auto station = orbit::parseStation(qth, error);
+    if (!station) return how.usage(std::string(from) + ": " + error);
+    sky.station = *station;
+
+    std::vector<std::string> files = args.values("tle");
+    if (files.empty()) {
+        const std::string dir = elementDirectory();
+        if (!listFiles(dir, {".tle", ".txt"}, files, error) || files.empty()) {
+            std::fprintf(err,
+                         "%s: no element sets: give --tle FILE, or put *.tle or *.txt element files in %s "
+                         "(rigpilot(1) tells where to get them)\n",
+                         prog, dir.c_str());
+            return kExitFailure;
+        }
+    }
+    for (const std::string& file : files) {
+        const auto text = readInput(prog, file, err);
+        if (!text) return kExitFailure;
+        orbit::ElementFile read = orbit::readElements(*text);
+        for (const orbit::ElementReport& r : read.reports) {
+            std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
+        }
+        for (orbit::ElementSet& s : read.sets) sky.sets.push_back(std::move(s));
+    }
+    if (sky.sets.empty()) {
+        std::fprintf(err, "%s: no usable element set in %s\n", prog, files.size() == 1 ? files[0].c_str() : "the files");
+        return kExitFailure;
+    }
+
+    for (const std::string& file : transponderFiles()) {
+        if (!isRegularFile(file)) continue;
+        const auto text = readInput(prog, file, err);
+        if (!text) break;
+        sky.table = orbit::readTransponders(*text);
+        for (const orbit::TransponderReport& r : sky.table.reports) {
+            std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
+        }
+        return std::nullopt;
+    }
+    std::fprintf(err, "%s: no transponder table (looked for %s and the installed one)\n", prog,
+                 transponderFiles()[0].c_str());
+    return std::nullopt;
+}
+
+// --from, or now; nothing, said, where it is no time.
+std::optional<double> startTime(const Invocation& how, const Parsed& args) {
+    if (!args.has("from")) return static_cast<double>(std::time(nullptr));
+    const auto t = orbit::parseUtc(args.value("from"));
+    if (!t) how.usage("--from: \"" + args.value("from") + "\" is not a UTC time like 2018-01-21T10:15:03Z");
+    return t;
+}
+
+// The set asked for, or nothing, said.
+const orbit::ElementSet* findOrSay(const Invocation& how, const Sky& sky, const std::string& name) {
+    const orbit::ElementSet* s = orbit::findSatellite(sky.sets, sky.table, name);
+    if (!s) {
+        std::fprintf(how.err, "%s: no element set for \"%s\" (a name as in the element file, or a catalog number)\n",
+                     how.prog, name.c_str());
+    }
+    return s;
+}
+
+void warnIfStale(const char* prog, const orbit::Observer& o, double t, std::FILE* err) {
+    const double age = o.ageDays(t);
+    if (std::fabs(age) <= kStaleDays) return;
+    std::fprintf(err,
+                 "%s: %s: the elements (epoch %s) are %.1f days %s %s; their error grows by kilometres a day\n",
+                 prog, o.elements().name.c_str(), orbit::formatUtc(o.elements().epochUnix).c_str(), std::fabs(age),
+                 age > 0 ? "old at" : "ahead of", orbit::formatUtc(t).c_str());
+}
+
+// Whether every frequency of the transponder is one the radio can tune.
+bool tunable(const orbit::Transponder& t) {
+    for (double hz : t.edges()) {
+        if (!InRadioBands(static_cast<std::uint64_t>(std::llround(hz)))) return false;
+    }
+    return true;
+}
+
+const char* const kPassesSynopsis = "[OPTIONS] [SATELLITE...]";
+
+int Passes(const Parsed& args, std::FILE* out, std::FILE* err) {
+    const Invocation how{"rigpilot passes", kPassesSynopsis, err};
+    const char* prog = how.prog;
+    const auto from = startTime(how, args);
+    if (!from) return kExitUsage;
+    double hours = 24;
+    if (args.has("hours") && (!number(args.value("hours"), hours) || hours <= 0 || hours > 24 * 31)) {
+        return how.usage("--hours: \"" + args.value("hours") + "\" is not a number of hours above 0, at most 744");
+    }
+    double minEl = 0;
+    if (args.has("min-elevation") &&
+        (!number(args.value("min-elevation"), minEl) || minEl < -5 || minEl >= 90)) {
+        return how.usage("--min-elevation: \"" + args.value("min-elevation") + "\" is not a number of degrees from -5 to 89");
+    }
+    Sky sky;
+    if (auto status = loadSky(how, args, sky)) return *status;
+    const double until = *from + hours * 3600.0;
+
+    // The satellites: those named, or every one the transponder table knows.
+    std::vector<const orbit::ElementSet*> chosen;
+    if (!args.operands.empty()) {
+        for (const std::string& name : args.operands) {
+            const orbit::ElementSet* s = findOrSay(how, sky, name);
+            if (!s) return kExitFailure;
+            if (std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
+        }
+    } else {
+        for (const orbit::Transponder& t : sky.table.entries) {
+            const orbit::ElementSet* s = orbit::findCatalog(sky.sets, t.catalogNumber);
+            if (!s) {
+                if (sky.table.of(t.catalogNumber).front() == &t) {
+                    std::fprintf(err, "%s: %s (%ld): no element set, left out\n", prog, t.name.c_str(), t.catalogNumber);
+                }
+                continue;
+            }
+            if (std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
+        }
+        if (chosen.empty()) {
+            std::fprintf(err, "%s: none of the element sets is a satellite of the transponder table; name them\n", prog);
+            return kExitFailure;
+        }
+    }
+
+    struct Row {
+        std::string name;
+        orbit::Pass pass;
+    };
+    std::vector<Row> rows;
+    int status = kExitOk;
+    for (const orbit::ElementSet* s : chosen) {
+        const orbit::Observer o(*s, sky.station);
+        if (!o.ok()) {
+            std::fprintf(err, "%s: %s: %s\n", prog, s->name.c_str(), orbit::describe(o.error()));
+            status = kExitFailure;
+            continue;
+        }
+        warnIfStale(prog, o, until, err);
+        orbit::PassSearch end;
+        for (const orbit::Pass& p : orbit::passes(o, *from, until, minEl, &end)) rows.push_back({s->name, p});
+        switch (end.status) {
+        case orbit::PassStatus::Failed:
+            std::fprintf(err, "%s: %s: no passes computed past this point: %s\n", prog, s->name.c_str(),
+                         orbit::describe(end.error));
+            status = kExitFailure;
+            break;
+        case orbit::PassStatus::NeverRises:
+            std::fprintf(err, "%s: %s: never rises above %.2f degrees at this station\n", prog, s->name.c_str(), minEl);
+            break;
+        case orbit::PassStatus::AlwaysUp:
+            std::fprintf(err, "%s: %s: above %.2f degrees the whole time, no rise or set\n", prog, s->name.c_str(),
+                         minEl);
+            break;
+        default:
+            break;
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.pass.aos < b.pass.aos; });
+
+    std::string csv = "satellite,aos_utc,aos_azimuth,tca_utc,max_elevation,los_utc,los_azimuth\n";
+    for (const Row& r : rows) {
+        csv += csvField(r.name) + "," + orbit::formatUtc(r.pass.aos) + "," + azimuth(r.pass.aosAzimuthDeg) + "," +
+               orbit::formatUtc(r.pass.tca) + "," + degrees(r.pass.maxElevationDeg) + "," +
+               orbit::formatUtc(r.pass.los) + "," + azimuth(r.pass.losAzimuthDeg) + "\n";
+    }
+    if (!writeOutput(prog, csv, out, err)) return kExitFailure;
+    return status;
+}
+
+const char* const kTrackSynopsis = "[OPTIONS] SATELLITE";
+
+int Track(const Parsed& args, std::FILE* out, std::FILE* err) {
+    const Invocation how{"rigpilot track", kTrackSynopsis, err};
+    const char* prog = how.prog;
+    const auto from = startTime(how, args);
+    if (!from) return kExitUsage;
+    long long seconds = 600, step = 1;
+    if (args.has("seconds") && !wholeNumber(args.value("seconds"), 31LL * 86400, seconds)) {
+        return how.usage("--seconds: \"" + args.value("seconds") + "\" is not a whole number of seconds up to 2678400");
+    }
+    if (args.has("step") && (!wholeNumber(args.value("step"), 86400, step) || step == 0)) {
+        return how.usage("--step: \"" + args.value("step") + "\" is not a whole number of seconds from 1 to 86400");
+    }
+    long long downlink = 0, uplink = 0;
+    if (args.has("downlink") && (!wholeNumber(args.value("downlink"), 100000000000LL, downlink) || downlink == 0)) {
+        return how.usage("--downlink: \"" + args.value("downlink") + "\" is not a frequency in hertz");
+    }
+    if (args.has("uplink") && (!wholeNumber(args.value("uplink"), 100000000000LL, uplink) || uplink == 0)) {
+        return how.usage("--uplink: \"" + args.value("uplink") + "\" is not a frequency in hertz");
+    }
+    Sky sky;
+    if (auto status = loadSky(how, args, sky)) return *status;
+    const std::string& name = args.operands[0];
+    const orbit::ElementSet* s = findOrSay(how, sky, name);
+    if (!s) return kExitFailure;
+
+    // The frequencies: given, or the first transponder the radio can work.
+    const orbit::Transponder* use = nullptr;
+    for (const orbit::Transponder* t : sky.table.of(s->catalogNumber)) {
+        if (tunable(*t)) {
+            use = t;
+            break;
+        }
+        std::fprintf(err, "%s: %s: %s %.3f MHz down is outside the radio's bands, not used\n", prog, t->name.c_str(),
+                     t->kind == orbit::Transponder::Kind::Fm ? "the repeater" : "the transponder", t->downlinkHz() / 1e6);
+    }
+    if (use) {
+        if (downlink == 0) downlink = std::llround(use->downlinkHz());
+        if (uplink == 0 && use->hasUplink()) uplink = std::llround(use->uplinkHz());
+    }
+
+    const orbit::Observer o(*s, sky.station);
+    if (!o.ok()) {
+        std::fprintf(err, "%s: %s: %s\n", prog, s->name.c_str(), orbit::describe(o.error()));
+        return kExitFailure;
+    }
+    warnIfStale(prog, o, *from + static_cast<double>(seconds), err);
+
+    std::string csv = "utc,azimuth,elevation,range_km,range_rate_km_s,downlink_hz,uplink_hz\n";
+    int status = kExitOk;
+    for (long long k = 0; k * step <= seconds; ++k) {
+        const double t = *from + static_cast<double>(k * step);
+        const orbit::LookResult r = o.at(t);
+        if (!r.ok()) {
+            std::fprintf(err, "%s: %s at %s: %s\n", prog, s->name.c_str(), orbit::formatUtc(t).c_str(),
+                         orbit::describe(r.error));
+            status = kExitFailure;
+            break;
+        }
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s,%s,%s,%.3f,%.4f,", orbit::formatUtc(t).c_str(),
+                      azimuth(r.look.azimuthDeg).c_str(), degrees(r.look.elevationDeg).c_str(), r.look.rangeKm,
+                      r.look.rangeRateKmS);
+        csv += buf;
+        if (downlink) {
+            csv += std::to_string(std::llround(orbit::downlinkHeardHz(static_cast<double>(downlink), r.look.rangeRateKmS)));
+        }
+        csv += ",";
+        if (uplink) {
+            csv += std::to_string(std::llround(orbit::uplinkToSendHz(static_cast<double>(uplink), r.look.rangeRateKmS)));
+        }
+        csv += "\n";
+        // A month of seconds is 150 MB of rows: written as they come, a megabyte at a time.
+        if (csv.size() >= (1u << 20)) {
+            if (!writeOutput(prog, csv, out, err)) return kExitFailure;
+            csv.clear();
+        }
+    }
+    if (!writeOutput(prog, csv, out, err)) return kExitFailure;
+    return status;
+}
+
+const std::vector<Option> kSkyOptions = {
+    {"tle", 0, "FILE", false,
+     "element sets from FILE (may be given more than once; default: the *.tle and *.txt files in "
+     "$XDG_DATA_HOME/rigpilot/elements, ~/.local/share/rigpilot/elements)"},
+    {"qth", 0, "QTH", false,
+     "the station: a Maidenhead locator (JO62QM) or LAT,LON[,HEIGHT] in degrees and metres "
+     "(52.52,13.40,40); over RIGPILOT_QTH"},
+    {"from", 0, "UTC", false, "start at this time, ISO 8601 UTC (2018-01-21T10:15:03Z; default now)"},
+};
+
+std::vector<Option> withSky(std::vector<Option> own) {
+    std::vector<Option> all = kSkyOptions;
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+}  // namespace
+
+std::vector<Command> orbitCommands() {
+    return {
+        {"passes", kPassesSynopsis,
+         "the passes of satellites over the station as CSV: AOS, TCA, maximum elevation, LOS",
+         withSky({{"hours", 0, "N", false, "the passes of the next N hours (default 24)"},
+                  {"min-elevation", 0, "DEG", false, "AOS and LOS at this elevation (default 0)"}}),
+         0, 100000, Passes},
+        {"track", kTrackSynopsis,
+         "a satellite seen from the station as CSV: azimuth, elevation, range, range rate and the "
+         "Doppler-corrected frequencies",
+         withSky({{"seconds", 0, "N", false, "for N seconds (default 600)"},
+                  {"step", 0, "S", false, "one row every S seconds (default 1)"},
+                  {"downlink", 0, "HZ", false,
+                   "the satellite's downlink (default: the transponder table's first it has in the radio's bands)"},
+                  {"uplink", 0, "HZ", false, "the uplink the satellite should hear (default: the same transponder's)"}}),
+         1, 1, Track},
+    };
+}
+
+}  // namespace rp::cli
