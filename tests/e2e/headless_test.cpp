@@ -3,6 +3,9 @@
 // against rigsim, through a radio that is not there yet, falls silent, loses its port and is
 // stopped while a client keyed it.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +44,8 @@ protected:
 
     // rigpilot serve on a free port, the radio at dir/com1, with `args`, as systemd starts it:
     // standard input /dev/null, no TERM, standard output and error to dir/serve.log.
-    void startServe(const std::vector<std::string>& args = {}) {
+    // `env`: "NAME=value" set for it.
+    void startServe(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
         ASSERT_EQ(access(kRigctl, X_OK), 0) << "Hamlib's rigctl is needed (Debian libhamlib-utils)";
         port = freePort();
         std::vector<std::string> argv = {RIGPILOT_BIN, "serve", "--device", dir + "/com1",
@@ -58,6 +62,7 @@ protected:
             ::unsetenv("TERM");
             ::unsetenv("RIGPILOT_COM1");
             ::unsetenv("RIGPILOT_RIGCTLD");
+            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> cargv;
             for (auto& a : argv) cargv.push_back(a.data());
             cargv.push_back(nullptr);
@@ -119,6 +124,69 @@ TEST_F(Headless, NeedsNoTerminalAndTakesTheFullScreensUsageRules) {
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args.back() << " said: " << r.out << r.err;
     }
+}
+
+// systemd's end of the notify socket: what the service tells it, datagram by datagram.
+struct Manager {
+    int fd = -1;
+    std::vector<std::string> got;
+    explicit Manager(const std::string& path) {
+        fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un sa{};
+        sa.sun_family = AF_UNIX;
+        std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ADD_FAILURE() << "cannot bind " << path;
+    }
+    ~Manager() { ::close(fd); }
+    // Takes in datagrams until one is `text` (within `limitMs`).
+    bool waitFor(const std::string& text, int limitMs = 5000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+        while (Clock::now() < end) {
+            if (std::find(got.begin(), got.end(), text) != got.end()) return true;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n > 0) got.emplace_back(buf, static_cast<size_t>(n));
+        }
+        ADD_FAILURE() << "systemd was not told \"" << text << "\"";
+        return false;
+    }
+    // Takes in every datagram waiting now.
+    void drain() {
+        char buf[4096];
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;) got.emplace_back(buf, static_cast<size_t>(n));
+    }
+    size_t count(const std::string& text) const { return static_cast<size_t>(std::count(got.begin(), got.end(), text)); }
+};
+
+TEST_F(Headless, TellsSystemdItIsReadyHowTheRadioIsAndThatItRuns) {
+    Manager systemd(dir + "/notify");
+    ASSERT_NO_FATAL_FAILURE(startServe({}, {"NOTIFY_SOCKET=" + dir + "/notify", "WATCHDOG_USEC=1000000"}));
+    // Ready once the server listens, before the radio is there.
+    ASSERT_TRUE(systemd.waitFor("READY=1\nSTATUS=no port, 0 clients"));
+    Client early(port);
+    EXPECT_TRUE(systemd.waitFor("STATUS=no port, 1 client"));
+    ASSERT_NO_FATAL_FAILURE(startSim());
+    EXPECT_TRUE(systemd.waitFor("STATUS=radio answering, 1 client"));
+    early.close();
+    EXPECT_TRUE(systemd.waitFor("STATUS=radio answering, 0 clients"));
+    // The watchdog at half the time-out, also while nothing happens.
+    systemd.drain();
+    const size_t before = systemd.count("WATCHDOG=1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    systemd.drain();
+    EXPECT_GE(systemd.count("WATCHDOG=1") - before, 3U);
+    ::kill(simPid, SIGSTOP);
+    Client c(port);
+    EXPECT_EQ(c.ask("F 145500000\n"), "RPRT 0\n");
+    EXPECT_TRUE(systemd.waitFor("STATUS=radio not answering, 1 client", 6000));
+    ::kill(simPid, SIGCONT);
+    EXPECT_TRUE(systemd.waitFor("STATUS=radio answering, 1 client"));
+    ::kill(servePid, SIGTERM);
+    EXPECT_TRUE(systemd.waitFor("STOPPING=1"));
+    EXPECT_TRUE(waitFor("rigpilot serve to end", [&] { return ended(); }, 3000));
+    EXPECT_EQ(serveStatus, 0);
 }
 
 TEST_F(Headless, StartsWithoutTheRadioAndServesTheMomentItIsThere) {
