@@ -48,8 +48,7 @@ std::string LogRadioAnswering() { return "radio answering"; }
 
 std::string LogRadioSilent(std::chrono::milliseconds owedFor) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(owedFor).count();
-    return "radio not answering: no reply for " + std::to_string(s) +
-           " s; clients get RPRT -5 until it answers again";
+    return "radio not answering: no reply for " + std::to_string(s) + " s";
 }
 
 std::string LogClientConnected(std::uint64_t client, const std::string& from, bool readOnly) {

@@ -32,7 +32,7 @@ TEST(EventLog, EveryEventIsOneLineOfPrintableText) {
         {LogPortOpen("/dev/ttyUSB0"), "port open: /dev/ttyUSB0; greeting the radio"},
         {LogPortBack("/dev/ttyUSB0"), "port back: /dev/ttyUSB0; greeting the radio"},
         {LogRadioAnswering(), "radio answering"},
-        {LogRadioSilent(milliseconds(3020)), "radio not answering: no reply for 3 s; clients get RPRT -5 until it answers again"},
+        {LogRadioSilent(milliseconds(3020)), "radio not answering: no reply for 3 s"},
         {LogClientConnected(3, "127.0.0.1:51234", false), "client 3 connected from 127.0.0.1:51234"},
         {LogClientConnected(4, "[fd00::7]:40000", true), "client 4 connected from [fd00::7]:40000 (read-only)"},
         {LogClientClosed(3, "quit"), "client 3 closed: quit"},
