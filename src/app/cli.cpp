@@ -189,6 +189,8 @@ const std::vector<Option>& programOptions() {
          "satellite tracking: a band gets a new frequency when the Doppler correction has moved by "
          "more than HZ in SSB and CW (default 10)"},
         {"sat-threshold-fm", 0, "HZ", false, "the same in FM (default 100)"},
+        {"reconnect", 0, nullptr, false,
+         "on the port error screen, open the port again every second and start over once it opens"},
         kHelpOption,
         {"version", 'V', nullptr, false, "show the version and exit"},
     };
@@ -241,6 +243,56 @@ std::string commandHelp(const Command& c) {
     return out;
 }
 
+namespace {
+
+// The sharing options of the full screen and of serve; a mistake is reported as "PROG: --NAME:
+// what" with the usage line.
+std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, const std::string& prog,
+                               const std::string& usage, std::FILE* err) {
+    if (parsed.has("rigctld")) start.rigctld = parsed.value("rigctld");
+    auto mistake = [&](const std::string& option, const std::string& what) {
+        std::fprintf(err, "%s: --%s: %s\n%s\n", prog.c_str(), option.c_str(), what.c_str(), usage.c_str());
+        return kExitUsage;
+    };
+    std::string error;
+    if (parsed.has("tx-timeout")) {
+        start.txTimeout = parseTxTimeout(parsed.value("tx-timeout"), error);
+        if (!start.txTimeout) return mistake("tx-timeout", error);
+    }
+    if (parsed.has("rigctld-allow")) {
+        start.rigctldRules.allow = AddressList::parse(parsed.value("rigctld-allow"), error);
+        if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);
+    }
+    if (parsed.has("rigctld-read-only")) {
+        if (const auto& given = parsed.options.at("rigctld-read-only")) {
+            start.rigctldRules.readOnly = AddressList::parse(*given, error);
+            if (!start.rigctldRules.readOnly) return mistake("rigctld-read-only", error);
+        } else {
+            start.rigctldRules.readOnlyAll = true;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<Option>& serveOptions() {
+    static const std::vector<Option> kOptions = [] {
+        std::vector<Option> o = {
+            {"device", 0, "PATH", false, "the radio's serial device (over RIGPILOT_COM1; default /dev/ttyS0)"},
+            {"rigctld", 0, "[ADDR:]PORT", true,
+             "listen for rigctld clients on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; default 127.0.0.1:4532)"},
+        };
+        for (const Option& shared : programOptions()) {
+            const std::string name = shared.longName;
+            if (name == "rigctld-allow" || name == "rigctld-read-only" || name == "tx-timeout") o.push_back(shared);
+        }
+        o.push_back({"verbose", 'v', nullptr, false, "log every command written to the radio as well"});
+        return o;
+    }();
+    return kOptions;
+}
+
 std::optional<int> dispatch(const std::vector<std::string>& args, const std::vector<Command>& table,
                             ProgramOptions& start, std::FILE* out, std::FILE* err) {
     if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
@@ -265,7 +317,12 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
             std::fprintf(err, "%s: %s\n%s\n", prog.c_str(), what, commandUsage(c).c_str());
             return kExitUsage;
         }
-        return c.run(*parsed, out, err);
+        if (c.run) return c.run(*parsed, out, err);
+        // The headless mode: the program itself, without the screen.
+        start.headless = true;
+        start.verbose = parsed->has("verbose");
+        if (parsed->has("device")) start.com1 = parsed->value("device");
+        return takeSharing(*parsed, start, prog, commandUsage(c), err);
     }
 
     auto parsed = parse("rigpilot", usageLine(), programOptions(), args, err);
@@ -285,42 +342,23 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
     }
     if (parsed->has("com1")) start.com1 = parsed->value("com1");
     if (parsed->has("com2")) start.com2 = parsed->value("com2");
-    if (parsed->has("rigctld")) start.rigctld = parsed->value("rigctld");
-    auto mistake = [&](const std::string& option, const std::string& what) {
-        std::fprintf(err, "rigpilot: --%s: %s\n%s\n", option.c_str(), what.c_str(), usageLine().c_str());
-        return kExitUsage;
-    };
-    std::string error;
-    if (parsed->has("tx-timeout")) {
-        start.txTimeout = parseTxTimeout(parsed->value("tx-timeout"), error);
-        if (!start.txTimeout) return mistake("tx-timeout", error);
-    }
+    start.reconnect = parsed->has("reconnect");
     for (const char* name : {"sat-threshold-ssb", "sat-threshold-fm"}) {
         if (!parsed->has(name)) continue;
         const std::string v = parsed->value(name);
         char* end = nullptr;
         const double hz = std::strtod(v.c_str(), &end);
         if (v.empty() || *end != '\0' || !(hz >= 1 && hz <= 10000)) {
-            return mistake(name, "'" + v + "' is not a number of hertz from 1 to 10000");
+            std::fprintf(err, "rigpilot: --%s: '%s' is not a number of hertz from 1 to 10000\n%s\n", name, v.c_str(),
+                         usageLine().c_str());
+            return kExitUsage;
         }
         (std::string(name) == "sat-threshold-ssb" ? start.satThresholdSsb : start.satThresholdFm) = hz;
     }
     if (parsed->has("sat-time")) start.satTime = parsed->value("sat-time");
     start.tle = parsed->values("tle");
     if (parsed->has("qth")) start.qth = parsed->value("qth");
-    if (parsed->has("rigctld-allow")) {
-        start.rigctldRules.allow = AddressList::parse(parsed->value("rigctld-allow"), error);
-        if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);
-    }
-    if (parsed->has("rigctld-read-only")) {
-        if (const auto& given = parsed->options.at("rigctld-read-only")) {
-            start.rigctldRules.readOnly = AddressList::parse(*given, error);
-            if (!start.rigctldRules.readOnly) return mistake("rigctld-read-only", error);
-        } else {
-            start.rigctldRules.readOnlyAll = true;
-        }
-    }
-    return std::nullopt;
+    return takeSharing(*parsed, start, "rigpilot", usageLine(), err);
 }
 
 }  // namespace rp::cli

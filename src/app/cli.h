@@ -49,6 +49,7 @@ struct Command {
     std::vector<Option> options;
     size_t minOperands;
     size_t maxOperands;
+    // nullptr: a mode of the program itself (serve), started as the full screen is.
     int (*run)(const Parsed& args, std::FILE* out, std::FILE* err);
 };
 
@@ -62,8 +63,9 @@ bool writeOutput(const char* prog, const std::string& data, std::FILE* out, std:
 // The subcommands of the program.
 const std::vector<Command>& commands();
 
-// The options of the full-screen program.
+// The options of the full-screen program, and of its headless mode (serve).
 const std::vector<Option>& programOptions();
+const std::vector<Option>& serveOptions();
 
 // Reads `args` (the words after the program or command name) against `options`. A mistake is
 // reported on `err` as "PROG: ..." with the usage line, and gives nothing.
@@ -77,9 +79,12 @@ std::string usageLine();
 std::string commandHelp(const Command& c);
 std::string versionText();
 
-// The options that change how the full-screen program starts.
+// The options that change how the program starts, full screen or headless.
 struct ProgramOptions {
-    std::optional<std::string> com1;
+    bool headless = false;  // rigpilot serve: no screen, the rigctld server always on
+    bool verbose = false;   // serve -v: every command written to the radio is logged
+    bool reconnect = false; // the port error screen opens the port again by itself
+    std::optional<std::string> com1;     // serve: --device
     std::optional<std::string> com2;
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
     std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off

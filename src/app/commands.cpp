@@ -62,6 +62,10 @@ const std::vector<Command>& commands() {
           {"offset-70cm", 0, "MHZ", false, "the same on 70 cm (default 5)"},
           {"offset-23cm", 0, "MHZ", false, "the same on 23 cm (default 12)"}},
          1, 1, runExportChirp},
+        {"serve", "[OPTIONS]",
+         "the radio shared with rigctld clients, with no screen (rigpilot.service runs it); a log "
+         "line per event on standard error",
+         serveOptions(), 0, 0, nullptr},
         };
         for (Command& c : orbitCommands()) table.push_back(std::move(c));
         return table;

@@ -2,6 +2,7 @@
 // serves them. The rigctld server (rigctl/server.h) is one; the core knows only this.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     virtual void keysWrote(const std::string& text) = 0;
     // F10 at the keyboard (`transmit`: it keys): the operator's transmit or receive stands.
     virtual void keyboardPtt(bool transmit) = 0;
+    // How many are connected now.
+    virtual size_t connected() const = 0;
+    // A client's keying of the transmitter stands: the program ending sends the receive
+    // command first.
+    virtual bool clientKeyed() const = 0;
 };
 
 }  // namespace rp

@@ -4,25 +4,70 @@
 
 namespace rp {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kProbeOptions1 = "com1:4800,n,8,2,ds";
+const std::string kProbeOptions2 = "com2:4800,n,8,2,ds";
+const std::string kWorkOptions1 = "com1:4800,n,8,2,ds,cs,pe";
+const std::string kWorkOptions2 = "com2:4800,n,8,2,ds,cs,pe";
+
+}  // namespace
+
 Program::Program(Platform& p) : platform(p), con(p.console), link(p.link) {}
+
+std::string Program::portPath() const {
+    if (st.portKey == "1") return platform.com1;
+    if (st.portKey == "2") return platform.com2;
+    return "";
+}
+
+void Program::openPort(bool working) {
+    if (st.portKey == "1") {
+        link.open(platform.com1, working ? kWorkOptions1 : kProbeOptions1);
+    } else if (st.portKey == "2") {
+        link.open(platform.com2, working ? kWorkOptions2 : kProbeOptions2);
+    }
+}
+
+void Program::write(const std::string& text) {
+    link.write(text);
+    if (text.empty()) return;
+    st.silence.wrote(text, Clock::now());
+    if (platform.events) platform.events->wrote(text);
+}
+
+void Program::heardReply() {
+    st.silence.heard(Clock::now());
+    if (!st.heard) {
+        st.heard = true;
+        if (platform.events) platform.events->radioAnswering();
+    }
+}
+
+void Program::linkUp() { st.silence.start(Clock::now()); }
 
 std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) {
     watchFds_.clear();
     if (st.eventArmed && !st.eventHeld && link.isOpen() && link.pollFd() >= 0) {
         watchFds_.push_back(link.pollFd());
     }
+    auto atMost = [&](int due) {
+        if (due < 0) return;
+        const std::chrono::microseconds dueIn = std::chrono::milliseconds(due);
+        if (limit < std::chrono::microseconds::zero() || dueIn < limit) limit = dueIn;
+    };
     if (ClientService* server = platform.clients) {
         server->watch(watchFds_);
-        const int due = server->msUntilDue();
-        if (due >= 0) {
-            const std::chrono::microseconds dueIn = std::chrono::milliseconds(due);
-            if (limit < std::chrono::microseconds::zero() || dueIn < limit) limit = dueIn;
-        }
+        atMost(server->msUntilDue());
     }
+    atMost(msUntilStep());
     return limit;
 }
 
 void Program::serve() {
+    onStep();
     // The clients are served at every step boundary, the receive handler's pauses included.
     if (platform.clients) platform.clients->serve(*this);
     if (!st.eventArmed || st.eventHeld || !link.isOpen()) return;
@@ -71,6 +116,18 @@ std::string Program::waitKey(bool forCommand) {
         con.flush();
         const auto limit = prepareWait(kNoTimeLimit);
         con.waitForInput(watchFds_, limit, true);
+    }
+}
+
+std::string Program::waitKeyFor(std::chrono::microseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        serve();
+        std::string key = con.inkey();
+        const auto left = deadline - Clock::now();
+        if (!key.empty() || left <= Clock::duration::zero()) return key;
+        con.flush();
+        con.waitForInput(watchFds_, prepareWait(std::chrono::ceil<std::chrono::microseconds>(left)), true);
     }
 }
 

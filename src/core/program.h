@@ -15,6 +15,8 @@
 #include "core/client_service.h"
 #include "core/logbook_entry.h"
 #include "core/radio_status.h"
+#include "core/silence_watch.h"
+#include "core/station_events.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/serial_link.h"
@@ -41,6 +43,17 @@ struct Platform {
     // Other programs controlling the radio over the network (the rigctld server); nullptr
     // when off.
     ClientService* clients = nullptr;
+    // The headless mode: the radio is on COM1 and nobody answers a question or sees a screen.
+    bool headless = false;
+    // The port error screen opens the port again every second and starts over once it opens
+    // (always so when headless).
+    bool reconnect = false;
+    // Whether a radio that owes an answer too long is taken as silent (the notice, RPRT -5, the
+    // probe). Off where the radio is a script that answers only when told (the unit tests and
+    // fuzz targets, whose timed waits end at once).
+    bool watchSilence = false;
+    // Told what the program does of its own accord (the headless mode's log); nullptr: nobody.
+    StationEvents* events = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };
@@ -79,6 +92,11 @@ struct ProgramState {
     // line; empty when nothing is to be told.
     std::string notice;
     bool noticeBeeped = false;
+    bool noticeSilence = false;  // the notice says the radio does not answer
+
+    // Whether the radio answers; `heard`: it has, since the link came up.
+    SilenceWatch silence;
+    bool heard = false;
 
     // Radio display.
     RadioStatus status;
@@ -127,6 +145,8 @@ public:
     // `forCommand`: the main loop's wait, while the status display has the prompt line, so a
     // notice stands there meanwhile and goes with the key.
     std::string waitKey(bool forCommand = false);
+    // The same, but for at most `limit`: empty when no key came.
+    std::string waitKeyFor(std::chrono::microseconds limit);
     // Beeps twice so that two beeps are heard: the screen is brought up to date first, and the
     // second beep follows the first after a short pause (a terminal sounds two bells sent back
     // to back as one).
@@ -147,9 +167,24 @@ public:
 
     // Sends text to the radio exactly as it is.
     void send(const std::string& text) {
-        link.write(text);
+        write(text);
         if (platform.clients) platform.clients->keysWrote(text);
     }
+    // Every write to the radio goes here, the keys' and the clients': what it asks for is owed.
+    void write(const std::string& text);
+    // A reply of the radio ended.
+    void heardReply();
+    // The working connection is up: the radio owes nothing yet.
+    void linkUp();
+    // The device of the port key ("1" COM1, "2" COM2); empty for the others.
+    std::string portPath() const;
+    // Opens the port of the port key for the probe or for good (nothing for "3" and "4");
+    // throws PortFailure.
+    void openPort(bool working);
+
+    // Start over on this port after a restart, without the port question: the port error
+    // screen found it again.
+    std::string restartOnPort;
 
 protected:
     // What the step boundary serves for the layers above; here they do nothing
@@ -161,6 +196,11 @@ protected:
     // goes with the key.
     virtual void showNotice() {}
     virtual void takeDownNotice() {}
+    // Every step boundary, before the clients are served (whether the radio answers, what
+    // is to be told outside the screen).
+    virtual void onStep() {}
+    // When onStep wants to run again, in milliseconds; -1 when nothing is due.
+    virtual int msUntilStep() const { return -1; }
 
 private:
     // The descriptors of a wait (in watchFds_) and its time limit: at most `limit`

@@ -9,6 +9,7 @@ namespace rp::wire {
 
 // Start-up: the auto-information command goes out as four single-character writes.
 inline const char* const kAutoInfoChars[] = {"A", "I", "1", ";"};
+inline const std::string kAutoInfo = "AI1;";  // the same in one write
 inline const std::string kStartFunction = "fn0;dc0;";  // VFO A, main band
 inline const std::string kInfoRequestSmall = "if;";   // start-up, dialogs and link recovery
 inline const std::string kInfoRequest = "IF;";        // behind most keys

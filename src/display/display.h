@@ -58,6 +58,9 @@ void restoreCursor(Console& con, const CursorState& c);
 void ShowNotice(Program& p);
 // The operator has pressed a key: the notice is taken down, the prompt line left blank.
 void TakeDownNotice(Program& p);
+// What the notice told is over (the radio answers again): it goes, and where it stands on the
+// prompt line, the line is left blank.
+void WithdrawNotice(Program& p);
 
 // The port error screen with the system's reason; "C" starts over (RestartRequested), "Q"
 // quits (QuitRequested).

@@ -58,6 +58,7 @@ void OnSerialReceive(Program& p) {
         }
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
         p.st.tally.ended(reply);
+        p.heardReply();
         if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
             AcceptChunk(p, ";");
         } else {

@@ -1,4 +1,5 @@
-// The rigctld server's notice on the prompt line.
+// The notices on the prompt line: the rigctld server unkeyed the transmitter, the radio does
+// not answer.
 #include "display/display.h"
 
 namespace rp {
@@ -33,13 +34,28 @@ void ShowNotice(Program& p) {
     restoreCursor(p.con, cursor);
 }
 
-void TakeDownNotice(Program& p) {
-    if (p.st.notice.empty()) return;
-    const CursorState cursor = noteCursor(p.con);
-    p.clearPromptLine();
-    restoreCursor(p.con, cursor);
+namespace {
+
+// The notice goes; `blank`: the prompt line is left blank where it stood.
+void dropNotice(Program& p, bool blank) {
+    if (blank) {
+        const CursorState cursor = noteCursor(p.con);
+        p.clearPromptLine();
+        restoreCursor(p.con, cursor);
+    }
     p.st.notice.clear();
     p.st.noticeBeeped = false;
+    p.st.noticeSilence = false;
+}
+
+}  // namespace
+
+void WithdrawNotice(Program& p) {
+    if (!p.st.notice.empty()) dropNotice(p, standsThere(p.con, p.st.notice));
+}
+
+void TakeDownNotice(Program& p) {
+    if (!p.st.notice.empty()) dropNotice(p, true);
 }
 
 }  // namespace rp

@@ -1,6 +1,8 @@
 #include "platform/socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <netdb.h>
 #include <unistd.h>
 
@@ -9,6 +11,27 @@
 #include <cstring>
 
 namespace rp {
+
+std::string PeerText(const sockaddr* peer) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (peer->sa_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(peer);
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        return std::string(text) + ":" + std::to_string(ntohs(a->sin_port));
+    }
+    if (peer->sa_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(peer);
+        const int port = ntohs(a->sin6_port);
+        if (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr)) {
+            ::inet_ntop(AF_INET, a->sin6_addr.s6_addr + 12, text, sizeof text);
+            return std::string(text) + ":" + std::to_string(port);
+        }
+        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+        return "[" + std::string(text) + "]:" + std::to_string(port);
+    }
+    return "an address of family " + std::to_string(peer->sa_family);
+}
+
 
 namespace {
 

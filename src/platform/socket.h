@@ -18,6 +18,10 @@ struct SocketFailure {
     std::string reason;
 };
 
+// A peer's address as people write it: "192.168.1.20:51234", "[fd00::7]:51234" (an
+// IPv4-mapped address as IPv4).
+std::string PeerText(const sockaddr* peer);
+
 // One accepted connection, non-blocking; closed when it goes.
 class Connection {
 public:

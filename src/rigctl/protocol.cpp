@@ -1108,6 +1108,8 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
         r.status = kIoError;  // nothing to answer from, nowhere to send
     } else if ((command->flags & kSet) && client.readOnly) {
         r.status = kRefused;
+    } else if (radio.silent() && !(command->flags & kAnyway)) {
+        r.status = kTimeout;  // a read may be stale, a set would land late: neither is answered
     } else {
         if (radio.known()) r.target = receiveTarget(r);
         if (!vfo.empty()) {

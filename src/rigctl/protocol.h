@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 enum Status {
     kOk = 0,
     kInvalid = -1,       // a value the radio cannot take, or a request that cannot be read
-    kTimeout = -5,       // the radio did not answer a question in time
+    kTimeout = -5,       // the radio did not answer a question in time, or does not answer at all
     kIoError = -6,       // the radio has not reported yet (start-up, port error screen)
     kRejected = -9,      // the radio's present state refuses it (a frequency in memory mode)
     kNotAvailable = -11, // a command the radio cannot do
@@ -43,6 +43,7 @@ struct RadioView {
     uint64_t busyReplies = 0;     // busy replies ended
     char busy = '\0';             // the digit of the last busy reply
     bool infoComing = false;      // an information reply is arriving now
+    bool silent = false;          // the radio has owed an answer too long (core/silence_watch.h)
 };
 
 // A reading the radio gives only when it is asked.
@@ -72,6 +73,9 @@ public:
     void update(const RadioView& view, Clock::time_point now = Clock::now());
     // A whole information reply has come in since the link came up.
     bool known() const { return !info_.empty(); }
+    // The radio does not answer: what it last said may be stale, and a set would reach it late
+    // or never, so requests are refused until it answers again.
+    bool silent() const { return silent_; }
     // The last whole information reply (37 characters), with the sets not yet reported on
     // written over it: what the radio shows once it has taken them.
     const std::string& info() const { return shown_; }
@@ -167,6 +171,7 @@ private:
     bool owedGrew_ = false;
     Clock::time_point owedSince_{};  // the last change of the information requests owed
     bool infoComing_ = false;
+    bool silent_ = false;
     Clock::time_point meterAt_{}, busyAt_{};
     bool wantMeter_ = false, wantBusy_ = false;
     bool meterOut_ = false, busyOut_ = false;

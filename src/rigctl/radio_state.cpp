@@ -26,6 +26,7 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
         return;
     }
     infoComing_ = view.infoComing;
+    silent_ = view.silent;
     bool changed = false;
     if (view.infoReplies != infoReplies_) {
         const uint64_t ended = view.infoReplies > infoReplies_ ? view.infoReplies - infoReplies_ : 0;

@@ -102,11 +102,23 @@ void RigctldServer::accept() {
     // Until none is left waiting (or accepting fails: it is tried again next time).
     while (std::optional<Connection> conn = listener_.accept()) {
         // One not allowed is closed before anything is read, as is one over the limit.
-        if (!rules_.admits(conn->peer())) continue;
-        if (clients_.size() >= kMaxClients) continue;
+        const auto refuse = [&](const char* why) {
+            if (events_) events_->client({ClientEvent::Refused, 0, PeerText(conn->peer()), false, why});
+        };
+        if (!rules_.admits(conn->peer())) {
+            refuse("not on the allow list");
+            continue;
+        }
+        if (clients_.size() >= kMaxClients) {
+            refuse("32 clients are served already");
+            continue;
+        }
         auto c = std::make_unique<Client>(std::move(*conn));
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
+        if (events_) {
+            events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
+        }
         clients_.push_back(std::move(c));
     }
 }
@@ -130,15 +142,23 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
         const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
+            c.ended = "closed by the client";
             c.sentAll = c.session.parked();
             return c.sentAll;
         }
-        if (n < 0) return n == Connection::kNothingNow;
+        if (n < 0) {
+            if (n == Connection::kNothingNow) return true;
+            c.ended = "the connection failed";
+            return false;
+        }
         total += static_cast<size_t>(n);
         rigctl::Outcome out;
         const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
         take(c, out);
-        if (!fits) return false;
+        if (!fits) {
+            c.ended = "a line over 4 KiB, or too much sent behind a waiting one";
+            return false;
+        }
     }
     return true;
 }
@@ -148,17 +168,21 @@ bool RigctldServer::writeTo(Client& c) {
         const long n = c.conn.sendSome(c.output);
         if (n < 0) {
             if (n == Connection::kNothingNow) break;
+            if (c.ended.empty()) c.ended = "the connection failed";
             return false;
         }
         c.output.erase(0, static_cast<size_t>(n));
     }
-    if (c.output.size() > kMaxOutput) return false;  // it stopped reading
+    if (c.output.size() > kMaxOutput) {  // it stopped reading
+        c.ended = "256 KiB of answers unread";
+        return false;
+    }
     return !(c.closing && c.output.empty());
 }
 
 void RigctldServer::flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now) {
     if (sets_.empty() && !radio_.questionsWaiting()) return;
-    if (!radio_.known()) {  // the link went down under them
+    if (!radio_.known() || radio_.silent()) {  // the link went down under them, or the radio is silent
         sets_.take();
         asked_ = false;
         radio_.takeQuestions(now);
@@ -238,19 +262,23 @@ void RigctldServer::serve(Program& p) {
     const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
                                  st.status.lastMeterReply,   st.tally.info,
                                  st.tally.meter,             st.tally.busy,
-                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0};
-    serve(view, [&p](const std::string& text) { p.link.write(text); });
+                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
+                                 st.silence.silent()};
+    serve(view, [&p](const std::string& text) { p.write(text); });
     if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
         std::string date, time;
         p.platform.clock.now(date, time);
         st.notice = time + "  " + rigctl::UnkeyNotice(why, txTimeout());
         st.noticeBeeped = false;
+        st.noticeSilence = false;
+        if (events_) events_->unkeyed(rigctl::UnkeyReason(why, txTimeout()));
     }
 }
 
 void RigctldServer::drop(Client& c) {
     c.conn.close();
     guard_.clientEnded(c.id, c.closing);
+    if (events_) events_->client({ClientEvent::Closed, c.id, "", false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
 }
 
 rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {

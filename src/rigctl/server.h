@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/client_service.h"
+#include "core/station_events.h"
 #include "platform/address_list.h"
 #include "platform/socket.h"
 #include "rigctl/protocol.h"
@@ -79,6 +80,10 @@ public:
     void keyboardPtt(bool transmit) override { guard_.keyboardPtt(transmit, Clock::now()); }
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
+    size_t connected() const override { return clients_.size(); }
+    bool clientKeyed() const override { return guard_.clientKeyed(); }
+    // Told of every client that comes, goes or is turned away; nullptr: nobody.
+    void tellClients(StationEvents* events) { events_ = events; }
 
     // The program's own sets (the satellite tracking): they go out with the clients' sets,
     // merged and paced the same way; without "IF;" behind them when no client's set goes along.
@@ -108,6 +113,7 @@ private:
         // it are answered, then the connection is closed.
         bool sentAll = false;
         std::uint64_t id = 0;   // for the transmit guard
+        std::string ended;      // how the connection ended, for the log
     };
 
     void accept();
@@ -131,6 +137,7 @@ private:
     rigctl::TransmitGuard guard_;
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     std::uint64_t nextId_ = 0;
+    StationEvents* events_ = nullptr;
 };
 
 }  // namespace rp

@@ -1,5 +1,7 @@
 #include "rigctl/transmit_guard.h"
 
+#include <cctype>
+
 namespace rp::rigctl {
 
 void TransmitGuard::clientPtt(std::uint64_t client, bool on, Time now) {
@@ -71,16 +73,23 @@ int TransmitGuard::msUntilDue(Time now) const {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout) {
+std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout) {
     switch (why) {
         case TransmitGuard::Unkey::ClientGone:
-            return "TRANSMITTER UNKEYED: THE RIGCTLD CLIENT THAT KEYED IT IS GONE";
+            return "the rigctld client that keyed it is gone";
         case TransmitGuard::Unkey::TimedOut:
-            return "TRANSMITTER UNKEYED: TRANSMIT TIME-OUT OF " + std::to_string(timeout.count()) + " SECONDS";
+            return "transmit time-out of " + std::to_string(timeout.count()) + " seconds";
         case TransmitGuard::Unkey::None:
             break;
     }
     return "";
+}
+
+std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout) {
+    if (why == TransmitGuard::Unkey::None) return "";
+    std::string notice = "TRANSMITTER UNKEYED: " + UnkeyReason(why, timeout);
+    for (char& c : notice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return notice;
 }
 
 }  // namespace rp::rigctl

@@ -49,6 +49,9 @@ public:
     // command is to be sent now, and why; it is said once.
     Unkey observe(bool known, bool transmitting, Time now);
 
+    // A client's keying stands: its PTT set was on, and nothing has ended it since.
+    bool clientKeyed() const { return phase_ != Phase::Idle; }
+
     // Milliseconds until `observe` will unkey for the time-out unless something changes; -1
     // when nothing is timed (nor while the radio is unknown: its reports wake the program).
     int msUntilDue(Time now) const;
@@ -69,7 +72,10 @@ private:
     std::chrono::seconds timeout_{0};
 };
 
-// What the operator reads on the prompt line when the guard unkeyed the transmitter.
+// Why the guard unkeyed the transmitter, for a log: "the rigctld client that keyed it is gone".
+std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout);
+// What the operator reads on the prompt line then: the same in capitals, after
+// "TRANSMITTER UNKEYED: ".
 std::string UnkeyNotice(TransmitGuard::Unkey why, std::chrono::seconds timeout);
 
 }  // namespace rp::rigctl

@@ -98,6 +98,10 @@ void SatelliteService::keyboardPtt(bool transmit) {
     if (server_) server_->keyboardPtt(transmit);
 }
 
+size_t SatelliteService::connected() const { return server_ ? server_->connected() : 0; }
+
+bool SatelliteService::clientKeyed() const { return server_ && server_->clientKeyed(); }
+
 char SatelliteService::controlBand() const { return server_ ? server_->controlBand() : band_; }
 
 Steady::time_point SatelliteService::lineFreeAt() const { return server_ ? server_->nextWriteAt() : nextWrite_; }

@@ -30,6 +30,8 @@ public:
     void serve(Program& p) override;
     void keysWrote(const std::string& text) override;
     void keyboardPtt(bool transmit) override;
+    size_t connected() const override;
+    bool clientKeyed() const override;
 
     // The satellite clock now.
     double satNow() const;

@@ -1,6 +1,9 @@
 // Start-up, the port question and the main loop.
 #include "station/station.h"
 
+#include <chrono>
+#include <utility>
+
 #include "commands/commands.h"
 #include "core/wire.h"
 #include "display/display.h"
@@ -9,25 +12,14 @@ namespace rp {
 
 namespace {
 
-const std::string kProbeOptions1 = "com1:4800,n,8,2,ds";
-const std::string kProbeOptions2 = "com2:4800,n,8,2,ds";
-const std::string kWorkOptions1 = "com1:4800,n,8,2,ds,cs,pe";
-const std::string kWorkOptions2 = "com2:4800,n,8,2,ds,cs,pe";
-
-void openPort(Program& p, bool working) {
-    if (p.st.portKey == "1") {
-        p.link.open(p.platform.com1, working ? kWorkOptions1 : kProbeOptions1);
-    } else if (p.st.portKey == "2") {
-        p.link.open(p.platform.com2, working ? kWorkOptions2 : kProbeOptions2);
-    }
-}
+using Clock = std::chrono::steady_clock;
 
 // Steps 3 to 12: probe the port, draw the status display, open the link for good and greet
 // the radio.
 void prepareRadio(Program& p) {
     ProgramState& st = p.st;
     st.trap = Trap::Port;
-    openPort(p, false);
+    p.openPort(false);
     // The probe: 256 empty reads, a short pause that also proves the port open.
     for (int i = 0; i < 256; ++i) {
         p.link.read(0);
@@ -42,7 +34,9 @@ void prepareRadio(Program& p) {
     ShowHelpPage1(p);
     LoadToneTable(p);
 
-    openPort(p, true);
+    p.openPort(true);
+    p.linkUp();
+    if (p.platform.events && p.link.isOpen()) p.platform.events->portOpen(p.portPath());
     for (const char* c : wire::kAutoInfoChars) p.send(c);
     p.send(wire::kStartFunction);
     p.send(wire::kInfoRequestSmall);
@@ -90,6 +84,10 @@ void RunFromArmReceiveEvent(Program& p) {
 }
 
 std::string ShowStartupScreen(Program& p) {
+    // The port error screen found the port again: the same answer, with nobody asked. The
+    // headless mode has its radio on COM1.
+    if (!p.restartOnPort.empty()) return std::exchange(p.restartOnPort, "");
+    if (p.platform.headless) return "1";
     p.at(6, 27, 11, 0, " RIGPILOT ");
     p.con.color(15, 0);
     p.at(8, 26, 7 + 16, 0, std::string(30, '\xc4'));
@@ -158,5 +156,53 @@ int StationProgram::run() {
 void StationProgram::onSerialReceive() { OnSerialReceive(*this); }
 void StationProgram::showNotice() { ShowNotice(*this); }
 void StationProgram::takeDownNotice() { TakeDownNotice(*this); }
+
+bool StationProgram::radioWanted() const {
+    return platform.headless || (platform.clients && platform.clients->connected() > 0);
+}
+
+int StationProgram::msUntilStep() const {
+    int ms = eventsDue_;
+    if (platform.watchSilence && st.eventArmed && link.isOpen()) {
+        const int due = st.silence.msUntilDue(Clock::now(), radioWanted());
+        if (due >= 0 && (ms < 0 || due < ms)) ms = due;
+    }
+    return ms;
+}
+
+void StationProgram::onStep() {
+    const auto now = Clock::now();
+    const bool up = st.eventArmed && link.isOpen();
+    if (platform.watchSilence && up) {
+        switch (st.silence.check(now)) {
+            case SilenceWatch::Change::Silent: {
+                std::string date, time;
+                platform.clock.now(date, time);
+                st.notice = time + "  THE RADIO DOES NOT ANSWER";
+                st.noticeBeeped = false;
+                st.noticeSilence = true;
+                if (platform.events) platform.events->radioSilent(SilenceWatch::kAnswerWithin);
+                break;
+            }
+            case SilenceWatch::Change::Answering:
+                if (st.noticeSilence) WithdrawNotice(*this);
+                if (platform.events) platform.events->radioAnswering();
+                // The panel and the clients are brought up to date; a radio that was switched
+                // off has forgotten the auto-information it was told at start-up.
+                send(wire::kAutoInfo + wire::kInfoRequest);
+                break;
+            case SilenceWatch::Change::None:
+                break;
+        }
+        if (st.silence.probeDue(now, radioWanted())) send(wire::kInfoRequest);
+    }
+    if (StationEvents* events = platform.events) {
+        const RadioCondition radio = !up                   ? RadioCondition::NoPort
+                                     : st.silence.silent() ? RadioCondition::Silent
+                                     : st.heard            ? RadioCondition::Answering
+                                                           : RadioCondition::Waiting;
+        eventsDue_ = events->step(radio, platform.clients ? platform.clients->connected() : 0, now);
+    }
+}
 
 }  // namespace rp

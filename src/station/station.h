@@ -22,6 +22,14 @@ protected:
     void onSerialReceive() override;
     void showNotice() override;
     void takeDownNotice() override;
+    // Whether the radio answers (the notice, the probe), and what is told outside the screen.
+    void onStep() override;
+    int msUntilStep() const override;
+
+private:
+    // Someone waits on the radio: the clients, or (headless) the log and whoever reads it.
+    bool radioWanted() const;
+    int eventsDue_ = -1;  // when the events want the next step boundary
 };
 
 [[noreturn]] void RunStartup(Program& p);

@@ -162,6 +162,11 @@ std::string Session::quote(const std::string& s) { return shellQuote(s); }
 
 void Session::start(const std::vector<std::string>& simOptions, const std::string& env,
                     const std::string& args) {
+    startSim(simOptions);
+    runInTerminal("RIGPILOT_COM1=" + shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN + " " + args);
+}
+
+void Session::startSim(const std::vector<std::string>& simOptions) {
     std::vector<std::string> argv = {RIGSIM_BIN, "--link", dir + "/com1", "--log", dir + "/sim.log",
                                      "--raw-log", dir + "/raw.log"};
     argv.insert(argv.end(), simOptions.begin(), simOptions.end());
@@ -179,7 +184,6 @@ void Session::start(const std::vector<std::string>& simOptions, const std::strin
         struct stat st {};
         return stat((dir + "/com1").c_str(), &st) == 0;
     }));
-    runInTerminal("RIGPILOT_COM1=" + shellQuote(dir + "/com1") + " " + env + " " + RIGPILOT_BIN + " " + args);
 }
 
 void Session::runInTerminal(const std::string& command) {

@@ -44,6 +44,9 @@ protected:
     // and `args` after it, as shell words); waits for the port question.
     void start(const std::vector<std::string>& simOptions = {}, const std::string& env = "",
                const std::string& args = "");
+    // Starts rigsim alone, its slave linked at dir/com1 (its logs sim.log and raw.log begin
+    // afresh), and waits for the link.
+    void startSim(const std::vector<std::string>& simOptions = {});
     // Runs a shell command line that starts rigpilot, in this test's directory in tmux (the
     // exit status of the line is exitStatus()); waits for the port question.
     void runInTerminal(const std::string& command);

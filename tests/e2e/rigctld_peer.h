@@ -34,7 +34,8 @@ struct Client {
     std::string pending;  // bytes received beyond the lines handed out
 
     explicit Client(int port, const char* from = nullptr) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Not inherited by the programs a test starts later, which would keep it open.
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (from) {
             sockaddr_in src{};
             src.sin_family = AF_INET;

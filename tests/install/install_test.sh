@@ -25,7 +25,9 @@ if ! DESTDIR="$dest" cmake "${args[@]}" >"$dest.log" 2>&1; then
 fi
 rm -f "$dest.log"
 
-expected="usr/bin/rigpilot
+expected="etc/default/rigpilot
+lib/systemd/system/rigpilot.service
+usr/bin/rigpilot
 usr/bin/rigsim
 usr/share/doc/rigpilot/LICENSE
 usr/share/doc/rigpilot/README.md

@@ -35,10 +35,10 @@ struct Outcome {
     ProgramOptions start;
 };
 
-Outcome dispatchWords(const std::vector<std::string>& words) {
+Outcome dispatchWords(const std::vector<std::string>& words, const std::vector<Command>& table = kTable) {
     Capture out, err;
     Outcome o;
-    o.status = dispatch(words, kTable, o.start, out.file(), err.file());
+    o.status = dispatch(words, table, o.start, out.file(), err.file());
     o.out = out.text();
     o.err = err.text();
     return o;
@@ -132,6 +132,56 @@ TEST(CommandLineFrame, SharingOptionsGoToTheFullScreenProgram) {
 
     o = dispatchWords({"--tx-timeout", "0"});
     EXPECT_EQ(o.start.txTimeout, std::optional<int>(0));
+}
+
+// serve is the program itself without the screen: its options reach the start as the full
+// screen's do, with the device as COM1; --reconnect is the full screen's alone.
+TEST(CommandLineFrame, ServeStartsTheProgramHeadlessWithTheSharingOptions) {
+    sockaddr_in lan{};
+    lan.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "192.168.1.30", &lan.sin_addr);
+    const auto* peer = reinterpret_cast<const sockaddr*>(&lan);
+
+    auto o = dispatchWords({"serve", "--device", "/dev/ttyUSB0", "-v", "--tx-timeout=5", "--rigctld=4540",
+                            "--rigctld-allow=192.168.1.0/24", "--rigctld-read-only"},
+                           commands());
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_TRUE(o.start.headless);
+    EXPECT_TRUE(o.start.verbose);
+    EXPECT_EQ(o.start.com1, std::optional<std::string>("/dev/ttyUSB0"));
+    EXPECT_EQ(o.start.rigctld, std::optional<std::string>("4540"));
+    EXPECT_EQ(o.start.txTimeout, std::optional<int>(5));
+    EXPECT_TRUE(o.start.rigctldRules.admits(peer));
+    EXPECT_TRUE(o.start.rigctldRules.readsOnly(peer));
+
+    o = dispatchWords({"serve"}, commands());
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_TRUE(o.start.headless);
+    EXPECT_FALSE(o.start.verbose);
+    EXPECT_FALSE(o.start.com1.has_value());
+    EXPECT_FALSE(o.start.rigctld.has_value());
+
+    struct Mistake {
+        std::vector<std::string> words;
+        const char* says;
+    };
+    const Mistake mistakes[] = {
+        {{"serve", "--reconnect"}, "rigpilot serve: unknown option '--reconnect'"},
+        {{"serve", "--com1=/dev/ttyS0"}, "rigpilot serve: unknown option '--com1'"},
+        {{"serve", "--tx-timeout=soon"}, "rigpilot serve: --tx-timeout: 'soon' is not a number of seconds"},
+        {{"serve", "/dev/ttyUSB0"}, "rigpilot serve: too many arguments"},
+    };
+    for (const Mistake& m : mistakes) {
+        o = dispatchWords(m.words, commands());
+        EXPECT_EQ(o.status, std::optional<int>(kExitUsage)) << m.words.back();
+        EXPECT_EQ(o.err.rfind(m.says, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find("Usage: rigpilot serve [OPTIONS]"), std::string::npos) << o.err;
+    }
+
+    o = dispatchWords({"--reconnect"});
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_TRUE(o.start.reconnect);
+    EXPECT_FALSE(o.start.headless);
 }
 
 }  // namespace

@@ -309,6 +309,35 @@ TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
     EXPECT_EQ(Answer("\\dump_state", never).reply, DumpState());
 }
 
+TEST(RigctlProtocol, ARadioThatDoesNotAnswerRefusesReadsAndSetsUntilItDoes) {
+    Radio radio;
+    auto silent = [&](bool on) {
+        radio.state.update({true, radio.info, radio.meter, radio.infos, radio.meters, radio.busys, radio.busy, false, on},
+                           radio.now);
+    };
+    silent(true);
+    for (const char* request : {"f", "F 145000000", "T 1", "m", "M FM 0", "l STRENGTH", "\\get_dcd", "+f", "s"}) {
+        const Outcome o = Answer(request, radio.state, radio.client, radio.now);
+        EXPECT_NE(o.reply.find("RPRT -5\n"), std::string::npos) << request << ": " << o.reply;
+        EXPECT_TRUE(o.commands.empty()) << request;
+        EXPECT_EQ(o.wait, Reading::None) << request;
+    }
+    // What a client asks when it opens, and its own connection's choices, are answered.
+    EXPECT_EQ(Answer("\\chk_vfo", radio.state, radio.client, radio.now).reply, "0\n");
+    EXPECT_EQ(Answer("\\dump_state", radio.state, radio.client, radio.now).reply, DumpState());
+    EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, radio.client, radio.now).reply, "RPRT 0\n");
+    // A client that may only read is told so, as ever.
+    ClientOptions readOnly;
+    readOnly.readOnly = true;
+    EXPECT_EQ(Answer("F 145000000", radio.state, readOnly, radio.now).reply, "RPRT -19\n");
+    // Once it answers, everything is served again.
+    silent(false);
+    EXPECT_EQ(Answer("f", radio.state, radio.client, radio.now).reply, "144390000\n");
+    const Outcome set = Answer("F 145000000", radio.state, radio.client, radio.now);
+    EXPECT_EQ(set.reply, "RPRT 0\n");
+    EXPECT_EQ(set.commands, std::vector<std::string>{"FA00145000000;"});
+}
+
 TEST(RigctlProtocol, ExtendedResponses) {
     const Case cases[] = {
         {"+f", "get_freq:\nFrequency: 144390000\nRPRT 0\n", {}},
