@@ -48,7 +48,7 @@ std::string Clock(double utc) { return orbit::formatUtc(utc).substr(11, 8) + "Z"
 }  // namespace
 
 std::string LocalTime(double unixSeconds) {
-    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    const std::time_t t = static_cast<std::time_t>(std::llround(unixSeconds));
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];

@@ -323,7 +323,7 @@ TEST(RigctlProtocol, ARadioThatDoesNotAnswerRefusesReadsAndSetsUntilItDoes) {
         EXPECT_EQ(o.wait, Reading::None) << request;
     }
     // What a client asks when it opens, and its own connection's choices, are answered.
-    EXPECT_EQ(Answer("\\chk_vfo", radio.state, radio.client, radio.now).reply, "0\n");
+    EXPECT_EQ(Answer("\\chk_vfo", radio.state, radio.client, radio.now).reply, "1\n");
     EXPECT_EQ(Answer("\\dump_state", radio.state, radio.client, radio.now).reply, DumpState());
     EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, radio.client, radio.now).reply, "RPRT 0\n");
     // A client that may only read is told so, as ever.

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/key_codes.h"
 #include "platform/virtual_console.h"
 #include "satellite/page.h"
+#include "satellite/service.h"
 #include "orbit/utc.h"
 
 namespace rp::satellite {
@@ -95,6 +98,21 @@ TEST(SatellitePage, ListsThePassesInLocalTimeAndUtc) {
     for (const auto& row : r) EXPECT_EQ(row.size(), 80u);
     // During the pass the list says so.
     EXPECT_NE(page.rows(kTca)[1].find("  UP"), std::string::npos);
+}
+
+// The list shows each moment twice, in local time and in UTC: both must name the same second,
+// also for the fractions of a second the pass search finds.
+TEST(SatellitePage, LocalTimeAndUtcNameTheSameSecond) {
+    const char* was = std::getenv("TZ");
+    const std::string saved = was ? was : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (double t : {1516512793.0, 1516512793.4, 1516512793.6, 1516512799.5}) {
+        const std::string utc = orbit::formatUtc(t);
+        EXPECT_EQ(LocalTime(t), utc.substr(5, 5) + " " + utc.substr(11, 8)) << t;
+    }
+    if (was) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
 
 TEST(SatellitePage, KeysChooseTrackTuneAndLeave) {
