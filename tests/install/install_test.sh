@@ -32,8 +32,14 @@ usr/bin/rigsim
 usr/share/doc/rigpilot/LICENSE
 usr/share/doc/rigpilot/README.md
 usr/share/doc/rigpilot/changelog.gz
+usr/share/doc/rigpilot/command-line.md
 usr/share/doc/rigpilot/copyright
+usr/share/doc/rigpilot/files.md
+usr/share/doc/rigpilot/installing.md
+usr/share/doc/rigpilot/keys.md
 usr/share/doc/rigpilot/rigctld.md
+usr/share/doc/rigpilot/satellites.md
+usr/share/doc/rigpilot/unattended.md
 usr/share/man/man1/rigpilot.1.gz
 usr/share/man/man1/rigsim.1.gz
 usr/share/rigpilot/transponders.txt"
