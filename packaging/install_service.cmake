@@ -5,7 +5,9 @@
 # under it (PREFIX/lib/systemd/system, which systemd reads as well, and PREFIX/etc/default).
 # Nothing is enabled: that is the administrator's choice.
 # Given: RIGPILOT_PACKAGING (the source's packaging/) and RIGPILOT_STAGE (a directory of the
-# build tree).
+# build tree). Each install writes the unit in a directory of its own below RIGPILOT_STAGE and
+# removes it afterwards: installs of one build tree may run at the same time (the tests install
+# into two places at once, cpack a third), and one shared file would be written by all of them.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(unit_dir /lib/systemd/system)
   set(defaults_dir /etc/default)
@@ -15,8 +17,11 @@ else()
 endif()
 set(RIGPILOT_BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
 set(RIGPILOT_DEFAULTS "${defaults_dir}/rigpilot")
-configure_file("${RIGPILOT_PACKAGING}/rigpilot.service.in" "${RIGPILOT_STAGE}/rigpilot.service" @ONLY)
-file(INSTALL "${RIGPILOT_STAGE}/rigpilot.service" DESTINATION "${unit_dir}"
+string(RANDOM LENGTH 16 stage_tag)
+set(stage "${RIGPILOT_STAGE}/${stage_tag}")
+configure_file("${RIGPILOT_PACKAGING}/rigpilot.service.in" "${stage}/rigpilot.service" @ONLY)
+file(INSTALL "${stage}/rigpilot.service" DESTINATION "${unit_dir}"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(REMOVE_RECURSE "${stage}")
 file(INSTALL "${RIGPILOT_PACKAGING}/rigpilot.default" DESTINATION "${defaults_dir}" RENAME rigpilot
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
