@@ -76,6 +76,21 @@ struct ReplyTally {
     }
 };
 
+// A look at a VFO the radio is not on: the rigctld server switches the radio there and back
+// in one write, to ask for its information reply ("fn1;IF;fn0;IF;") or to set what can only
+// be set on the VFO in use ("fn1;md2;fn0;"). The radio's reports of that VFO in between are
+// what is known of it, not the radio's state: the receive handler files them here, away from
+// the panel, until the radio reports the function it went back to after them (or the server
+// gives the look up).
+struct VfoLook {
+    bool open = false;
+    bool answered = false;  // a report of the VFO looked at has come since the look began
+    char function = '\0';  // the function digit of the VFO looked at ('0' or '1')
+    char back = '\0';      // the function digit the radio goes back to
+    std::string reply;     // its last report, "IF" and 35 characters
+    uint64_t replies = 0;  // its reports filed here
+};
+
 // Every program-wide value. A restart replaces the whole of it with a fresh one.
 struct ProgramState {
     // Control core.
@@ -101,6 +116,7 @@ struct ProgramState {
     // Radio display.
     RadioStatus status;
     ReplyTally tally;
+    VfoLook look;
 
     // Keyboard commands.
     std::string identificationText;

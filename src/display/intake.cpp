@@ -5,6 +5,28 @@
 
 namespace rp {
 
+namespace {
+
+// An information reply ended while the rigctld server looks at another VFO: a report of that
+// VFO is filed with the look, and the caller gives it no pass; a report of the function the
+// radio went back to, after one of that VFO, ends the look (one on its way before the switch
+// is the radio's own). True for a report kept with the look.
+bool keptForLook(ProgramState& st, const std::string& reply) {
+    VfoLook& look = st.look;
+    if (!look.open || reply.compare(0, 2, "IF") != 0) return false;
+    if (reply.size() > 30 && reply[30] == look.function) {
+        look.reply = reply;
+        ++look.replies;
+        look.answered = true;
+        return true;
+    }
+    st.status.lastInfoReply = reply;  // a short one was held back while it grew
+    if (look.answered && reply.size() > 30 && reply[30] == look.back) look.open = false;
+    return false;
+}
+
+}  // namespace
+
 void AcceptChunk(Program& p, const std::string& chunk) {
     p.st.trap = Trap::Program;
     if (chunk == ";") {
@@ -27,7 +49,10 @@ void AcceptChunk(Program& p, const std::string& chunk) {
     const char a = reply[0];
     const char b = reply[1];
     if (a == 'I' && b == 'F') {
-        s.lastInfoReply = reply;
+        // During a look at another VFO a reply is filed once its function digit shows it is
+        // not of that VFO.
+        const VfoLook& look = p.st.look;
+        if (!look.open || (reply.size() > 30 && reply[30] != look.function)) s.lastInfoReply = reply;
     } else if (a == 'B' && b == 'Y') {
         s.lastBusyReply = reply;
     } else if (a == 'S' && b == 'M') {
@@ -47,8 +72,12 @@ void OnSerialReceive(Program& p) {
     // filed, but only the last one, and a model identification, gets a completion pass of its
     // own; every pass repaints from the last information reply anyway. So a read costs one
     // pass, not one per ";", and the display catches up instead of falling ever further behind.
+    // A report kept with a look at another VFO gets no pass: when the read ends with one, the
+    // last reply before it gets the pass instead.
     const size_t lastSemi = chunk.rfind(';');
     std::string& reply = p.st.status.replyInProgress;
+    std::string unpassed;
+    bool passOwed = false;
     size_t start = 0;
     for (;;) {
         const size_t semi = chunk.find(';', start);
@@ -59,10 +88,19 @@ void OnSerialReceive(Program& p) {
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
         p.st.tally.ended(reply);
         p.heardReply();
-        if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
-            AcceptChunk(p, ";");
-        } else {
+        if (keptForLook(p.st, reply)) {
             reply.clear();
+        } else if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
+            AcceptChunk(p, ";");
+            passOwed = false;
+        } else {
+            unpassed.swap(reply);
+            reply.clear();
+            passOwed = true;
+        }
+        if (semi == lastSemi && passOwed) {
+            reply.swap(unpassed);
+            AcceptChunk(p, ";");
         }
         start = semi + 1;
     }

@@ -44,6 +44,11 @@ struct RadioView {
     char busy = '\0';             // the digit of the last busy reply
     bool infoComing = false;      // an information reply is arriving now
     bool silent = false;          // the radio has owed an answer too long (core/silence_watch.h)
+    // The reports of a VFO the radio was switched to and back from in one write (to be asked,
+    // or to set its mode), which the program keeps apart from its reply store; they are counted
+    // in infoReplies as well.
+    std::string_view lookReply{};
+    uint64_t lookReplies = 0;
 };
 
 // A reading the radio gives only when it is asked.
@@ -186,6 +191,7 @@ private:
     Clock::time_point vfoAsked_{};
     uint64_t vfoReplies_ = 0;
     std::string answeredQuestion_;  // the reply that answered it, not the radio's state
+    uint64_t lookReplies_ = 0;
 };
 
 // What one client has chosen for its connection.

@@ -28,11 +28,28 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
     infoComing_ = view.infoComing;
     silent_ = view.silent;
     bool changed = false;
+    // The reports of a looked-at VFO came apart from the reply store: what is known of that
+    // VFO. They end information requests as well, but are no report of the radio's state.
+    uint64_t looked = 0;
+    if (view.lookReplies != lookReplies_) {
+        looked = view.lookReplies > lookReplies_ ? view.lookReplies - lookReplies_ : 0;
+        lookReplies_ = view.lookReplies;
+        const std::string_view l = view.lookReply;
+        if (looked > 0 && l.size() >= 37 && l.substr(0, 2) == "IF" && allDigits(l.substr(2, 11)) && isVfo(l[30])) {
+            Vfo& v = vfo_[band_ - '0'][l[30] - '0'];
+            v.frequency = std::string(l.substr(2, 11));
+            v.mode = l[29];
+            if (questionOpen_ && band_ == askedBand_ && l[30] == askedVfo_) {
+                if (vfoOut_) ++vfoReplies_;
+                vfoOut_ = false;
+            }
+        }
+    }
     if (view.infoReplies != infoReplies_) {
         const uint64_t ended = view.infoReplies > infoReplies_ ? view.infoReplies - infoReplies_ : 0;
         infoOwed_ = infoOwed_ > ended ? infoOwed_ - ended : 0;
         infoReplies_ = view.infoReplies;
-        changed = true;
+        changed = ended > looked || ended == 0;
         owedSince_ = now;
     }
     if (owedGrew_) {

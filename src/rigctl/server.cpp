@@ -29,6 +29,28 @@ Listener listenOn(const ListenAddress& where, int backlog) {
     }
 }
 
+// A write that switches the radio to a VFO and back again ("fn1;IF;fn0;IF;" to ask it,
+// "fn1;md2;fn0;" to set its mode): the VFO switched to, and the function it goes back to. A
+// write that also changes the band, or stays where it switched, is none.
+bool SwitchesThereAndBack(const std::string& text, char& there, char& back) {
+    there = back = '\0';
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view command(text.data() + at, end - at);
+        if (command.size() >= 2 && command.substr(0, 2) == "dc") return false;
+        if (command.size() == 3 && command.substr(0, 2) == "fn" && command[2] >= '0' && command[2] <= '2') {
+            if (there == '\0') {
+                there = command[2];
+            } else {
+                back = command[2];
+            }
+        }
+        at = end + 1;
+    }
+    return (there == '0' || there == '1') && back != '\0' && back != there;
+}
+
 }  // namespace
 
 std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string& error) {
@@ -263,8 +285,23 @@ void RigctldServer::serve(Program& p) {
                                  st.status.lastMeterReply,   st.tally.info,
                                  st.tally.meter,             st.tally.busy,
                                  st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
-                                 st.silence.silent()};
-    serve(view, [&p](const std::string& text) { p.write(text); });
+                                 st.silence.silent(),        st.look.reply,
+                                 st.look.replies};
+    serve(view, [this, &p](const std::string& text) {
+        p.write(text);
+        // A look at another VFO went out: the radio's reports of it stay off the panel until
+        // the radio is back, or for as long as a question may take.
+        char there, back;
+        if (SwitchesThereAndBack(text, there, back)) {
+            VfoLook& look = p.st.look;
+            look.open = true;
+            look.answered = false;
+            look.function = there;
+            look.back = back;
+            lookSince_ = Clock::now();
+        }
+    });
+    if (st.look.open && Clock::now() - lookSince_ >= rigctl::kQuestionTimeout) st.look.open = false;
     if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
         std::string date, time;
         p.platform.clock.now(date, time);

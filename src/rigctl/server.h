@@ -132,6 +132,7 @@ private:
     rigctl::SetQueue sets_;
     bool asked_ = false;  // a client's set waits in sets_: "IF;" goes behind the write
     Clock::time_point nextWrite_{};
+    Clock::time_point lookSince_{};  // the last look at another VFO went out
     ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;
     rigctl::TransmitGuard guard_;

@@ -228,5 +228,28 @@ TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
     EXPECT_NE(row(4).find("VFO A  - 145.502.0"), std::string::npos) << row(4);
 }
 
+// Hamlib's client reads VFO B when it opens (and here asks for it, too): the radio is switched
+// there to be asked and back, and the panel stays as it was, VFO A's line and nothing of VFO B.
+TEST_F(Rigctld, AClientReadingVfoBLeavesThePanelAsItWas) {
+    startShared();
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    std::vector<std::string> before = screen();
+    before.resize(10);
+    const size_t logged = simLog().size();
+    Ran r = rigctl({"f", "VFOB", "m", "VFOB"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = linesOf(r.out);
+    ASSERT_EQ(got.size(), 3u) << r.out;
+    EXPECT_EQ(got[0], "432100000");
+    EXPECT_EQ(got[1], "USB");
+    const std::vector<std::string> log = simLogFrom(logged);
+    ASSERT_NE(std::find(log.begin(), log.end(), "fn1;"), log.end()) << "VFO B was never asked of the radio";
+    ASSERT_TRUE(waitLog("fn0;"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the radio's last reports
+    std::vector<std::string> after = screen();
+    after.resize(10);
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace e2e

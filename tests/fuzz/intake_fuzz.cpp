@@ -3,7 +3,9 @@
 // information reply must still be shown as it should.
 //
 // Input: reads one after another, each a length byte and that many bytes (a length of zero is
-// a step boundary with nothing waiting).
+// a step boundary with nothing waiting). A length byte of 255 is no read: the rigctld server
+// opens a look at a VFO (the next byte chooses which, and the function it goes back to), and
+// while it is open no report of that VFO may reach the reply store.
 #include "core/wire.h"
 #include "display/display.h"
 #include "fuzz_rig.h"
@@ -15,6 +17,8 @@ using rp::fuzz::check;
 
 // VFO A on 144.390.0 MHz in FM, tone 08 on, simplex, receiving.
 const std::string kInfo = "IF0014439000005000+000000000040001080";
+// The reply store as a look began: it may hold what came before.
+std::string lookFrom;
 
 // A step boundary; a broken information reply is recovered from as the main loop does.
 void serve(fuzz::Rig& rig) {
@@ -31,6 +35,10 @@ void serve(fuzz::Rig& rig) {
     for (const std::string* filed : {&s.lastInfoReply, &s.lastBusyReply, &s.lastMeterReply, &s.lastToneReply}) {
         check(filed->size() <= kReplyLimit, "a filed reply outgrew the limit");
     }
+    const VfoLook& look = st.look;
+    check(!(look.open && s.lastInfoReply != lookFrom && s.lastInfoReply.size() > 30 &&
+            s.lastInfoReply[30] == look.function),
+          "a report of the VFO looked at reached the reply store");
     check(rig.con.row() >= 1 && rig.con.row() <= kRows && rig.con.col() >= 1 && rig.con.col() <= kCols,
           "the cursor left the screen");
     for (const std::string& w : rig.link.writes) check(w == wire::kInfoRequestSmall, "the intake sent something else");
@@ -45,9 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     while (!in.done()) {
         const size_t n = in.byte();
+        if (n == 255) {
+            const uint8_t choice = static_cast<uint8_t>(in.byte());
+            VfoLook& look = rig.prog->st.look;
+            look.open = true;
+            look.answered = false;
+            look.function = static_cast<char>('0' + (choice & 1));
+            look.back = static_cast<char>('0' + (choice >> 1) % 3);
+            if (look.back == look.function) look.back = '2';
+            lookFrom = rig.prog->st.status.lastInfoReply;
+            continue;
+        }
         rig.link.arrive(in.text(n));
         serve(rig);
     }
+    rig.prog->st.look.open = false;  // the server gives a look up after a second at the latest
     // Whatever came before, a lone ";" ends it, and the next information reply is shown.
     rig.link.arrive(";");
     serve(rig);

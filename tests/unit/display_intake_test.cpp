@@ -106,6 +106,84 @@ TEST_F(DisplayTest, AReadOfManyRepliesCostsOnePassButAModelIdentificationKeepsIt
     EXPECT_EQ(prog->st.status.replyInProgress, "IF00");
 }
 
+// The rigctld server switched the radio to VFO B only to ask it, and back: the reports of VFO B
+// between are kept with the look, never drawn and never the radio's state, while each one still
+// counts as an information reply ended.
+TEST_F(DisplayTest, ReportsOfAVfoLookedAtStayOffThePanelUntilTheRadioIsBack) {
+    int passes = 0;
+    watchPauses([&](int steps) { passes += steps == 700; });
+    const Info a;
+    feedInfo(a);
+    Info b;
+    b.frequency = "00432100000";
+    b.mode = "2";
+    b.function = "1";
+    const uint64_t ended = prog->st.tally.info;
+    passes = 0;
+    VfoLook& look = prog->st.look;
+    look.open = true;
+    look.function = '1';
+    look.back = '0';
+
+    // A report of VFO A on its way before the switch is the radio's own, and the look goes on.
+    Info a2;
+    a2.frequency = "00144400000";
+    feed(a2.text() + ";");
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(con.text(4, 48, 9), "144.400.0");
+    EXPECT_TRUE(look.open);
+    passes = 0;
+    const std::vector<Cell> panel = cells(1, 12);
+
+    // The report of the switch in two pieces, then the answer to the information request.
+    feed(b.text().substr(0, 20));
+    EXPECT_EQ(prog->st.status.lastInfoReply, a2.text());
+    feed(b.text().substr(20) + ";");
+    feed(b.text() + ";");
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(cells(1, 12), panel);
+    EXPECT_EQ(prog->st.status.lastInfoReply, a2.text());
+    EXPECT_EQ(look.reply, b.text());
+    EXPECT_EQ(look.replies, 2u);
+    EXPECT_EQ(prog->st.tally.info, ended + 3);
+    EXPECT_TRUE(look.open);
+
+    // The radio back on VFO A, with the report of the switch back in the same read as the last
+    // report of VFO B: the look ends, and VFO A's report gets the pass.
+    feed(b.text() + ";" + a.text() + ";" + a.text() + ";");
+    EXPECT_FALSE(look.open);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(con.text(4, 48, 9), "144.390.0");
+    EXPECT_EQ(con.text(5, 39, 18), std::string(18, ' '));
+    EXPECT_EQ(look.replies, 3u);
+
+    // After the look a report of VFO B is the radio's own again (the operator switched to it).
+    feedInfo(b);
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
+    EXPECT_EQ(prog->st.status.lastInfoReply, b.text());
+    EXPECT_EQ(look.replies, 3u);
+}
+
+// Reports of VFO B in one read with a report of VFO A before them: VFO A's report, the last
+// the radio made of its own state, gets the read's pass.
+TEST_F(DisplayTest, AReadEndingInAReportOfAVfoLookedAtPassesTheReportBeforeIt) {
+    int passes = 0;
+    watchPauses([&](int steps) { passes += steps == 700; });
+    feedInfo(Info{});
+    passes = 0;
+    Info b;
+    b.frequency = "00432100000";
+    b.function = "1";
+    Info a2;
+    a2.frequency = "00144400000";
+    prog->st.look = VfoLook{true, false, '1', '0', "", 0};
+    feed(a2.text() + ";" + b.text() + ";" + b.text() + ";");
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(con.text(4, 39, 18), "VFO A  - 144.400.0");
+    EXPECT_EQ(con.text(5, 39, 18), std::string(18, ' '));
+    EXPECT_TRUE(prog->st.look.open);
+}
+
 TEST_F(DisplayTest, TheReplyInProgressNeverPassesItsLimit) {
     feed(std::string(1000, 'x'));
     const std::string info = Info{}.text();  // 1037 characters with it: the 1000 are dropped

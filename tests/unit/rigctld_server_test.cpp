@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "fixture.h"
 #include "rigctl/server.h"
 
 namespace rp {
@@ -245,6 +246,109 @@ TEST(RigctldServer, ListensOnIpv6Loopback) {
     a.sin6_addr = in6addr_loopback;
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ::close(fd);
+}
+
+// The server serving the real program, the way the station runs it, over the fake link.
+class ServerOnProgram : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        platform.clients = &server;
+        startOnCom1();
+        feedInfo(a);
+        link.writes.clear();
+    }
+    // Steps until the link has taken `text` as one write, for at most a second.
+    bool stepUntilWritten(const std::string& text) {
+        for (auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end;) {
+            prog->serve();
+            for (const std::string& w : link.writes)
+                if (w == text) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // Steps until `client` has a whole line of answer, for at most two seconds.
+    std::string answer(const TestClient& client) {
+        std::string got;
+        for (auto end = Clock::now() + std::chrono::seconds(2); Clock::now() < end && got.find('\n') == std::string::npos;) {
+            prog->serve();
+            got += client.read(2);
+        }
+        return got;
+    }
+
+    RigctldServer server{ListenAddress{"127.0.0.1", "0"}};
+    const test::Info a;  // VFO A on 144.390.0 MHz
+    test::Info b = [] {
+        test::Info i;
+        i.frequency = "00432100000";
+        i.mode = "2";
+        i.function = "1";
+        return i;
+    }();
+};
+
+// A client reads VFO B while the radio is on VFO A: the server looks (over to VFO B, its
+// report, and back), the client reads VFO B's frequency, and the panel never shows the look.
+TEST_F(ServerOnProgram, AClientReadingVfoBGetsItWhileThePanelStaysOnVfoA) {
+    const std::vector<Cell> panel = cells(1, 12);
+    TestClient c(server.port());
+    c.send("f VFOB\n");
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;fn0;IF;"));
+    EXPECT_TRUE(prog->st.look.open);
+    EXPECT_EQ(prog->st.look.function, '1');
+    EXPECT_EQ(prog->st.look.back, '0');
+    // The radio's report of each switch and its answer to each information request.
+    feed(b.text() + ";" + b.text() + ";");
+    feed(a.text() + ";");
+    feed(a.text() + ";");
+    EXPECT_EQ(answer(c), "432100000\n");
+    EXPECT_FALSE(prog->st.look.open);
+    EXPECT_EQ(cells(1, 12), panel);
+    EXPECT_EQ(prog->st.status.lastInfoReply, a.text());
+}
+
+// A look the radio never answers times the request out and is given up: a report of VFO B
+// after it is the radio's own and is drawn.
+TEST_F(ServerOnProgram, ALookTheRadioLeavesUnansweredIsGivenUp) {
+    TestClient c(server.port());
+    c.send("f VFOB\n");
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;fn0;IF;"));
+    ASSERT_TRUE(prog->st.look.open);
+    EXPECT_EQ(answer(c), "RPRT -5\n");
+    EXPECT_FALSE(prog->st.look.open);
+    feedInfo(b);
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
+}
+
+// A set the radio takes only on the VFO in use switches there and back as well, and is a look;
+// a switch that stays is the radio's own state, and its report is drawn.
+TEST_F(ServerOnProgram, ASetOnVfoBIsALookButASwitchToItIsNot) {
+    const std::vector<Cell> panel = cells(1, 12);
+    TestClient c(server.port());
+    c.send("M VFOB USB 0\n");
+    EXPECT_EQ(answer(c), "RPRT 0\n");
+    ASSERT_TRUE(stepUntilWritten("fn1;md2;fn0;IF;"));
+    EXPECT_TRUE(prog->st.look.open);
+    EXPECT_EQ(prog->st.look.function, '1');
+    test::Info b2 = b;
+    b2.mode = "4";  // the switch reported before the mode was set
+    feed(b2.text() + ";");
+    feed(b.text() + ";");
+    feed(a.text() + ";");
+    feed(a.text() + ";");
+    EXPECT_FALSE(prog->st.look.open);
+    EXPECT_EQ(cells(1, 12), panel);
+    c.send("m VFOB\n");
+    EXPECT_EQ(answer(c), "USB\n2100\n");  // the mode, and its passband
+
+    link.writes.clear();
+    c.send("V VFOB\n");
+    EXPECT_EQ(answer(c), "RPRT 0\n");
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;"));
+    EXPECT_FALSE(prog->st.look.open);
+    feedInfo(b);
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
 }
 
 }  // namespace
