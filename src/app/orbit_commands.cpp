@@ -138,16 +138,19 @@ int Passes(const Parsed& args, std::FILE* out, std::FILE* err) {
             if (std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
         }
     } else {
+        // The table's satellites the files have no set for, named on one line.
+        std::string missing;
         for (const orbit::Transponder& t : sky.table.entries) {
             const orbit::ElementSet* s = orbit::findCatalog(sky.sets, t.catalogNumber);
             if (!s) {
                 if (sky.table.of(t.catalogNumber).front() == &t) {
-                    std::fprintf(err, "%s: %s (%ld): no element set, left out\n", prog, t.name.c_str(), t.catalogNumber);
+                    missing += (missing.empty() ? "" : ", ") + t.name + " (" + std::to_string(t.catalogNumber) + ")";
                 }
                 continue;
             }
             if (std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
         }
+        if (!missing.empty()) std::fprintf(err, "%s: no element set for %s, left out\n", prog, missing.c_str());
         if (chosen.empty()) {
             std::fprintf(err, "%s: none of the element sets is a satellite of the transponder table; name them\n", prog);
             return kExitFailure;

@@ -138,7 +138,14 @@ TEST_F(OrbitCommands, PassesOfEverySatelliteOfTheTableInTimeOrder) {
     EXPECT_NE(o.out.find("\nISS (ZARYA),"), std::string::npos);
     EXPECT_NE(o.out.find("\nOSCAR 7 (AO-7),"), std::string::npos);
     EXPECT_EQ(o.out.find("MOLNIYA"), std::string::npos);
-    EXPECT_NE(o.err.find("QO-100 (43700): no element set, left out"), std::string::npos) << o.err;
+    // Those it has not are named once, on one line.
+    const size_t missing = o.err.find("rigpilot passes: no element set for ");
+    ASSERT_NE(missing, std::string::npos) << o.err;
+    const std::string line = o.err.substr(missing, o.err.find('\n', missing) - missing);
+    EXPECT_NE(line.find("AO-85 (40967), "), std::string::npos) << line;
+    EXPECT_NE(line.find(", QO-100 (43700), left out"), std::string::npos) << line;
+    EXPECT_EQ(line.find("AO-7 "), std::string::npos) << line;
+    EXPECT_EQ(o.err.find("no element set", missing + line.size()), std::string::npos) << o.err;
     // RS-44's set is of 2022: used, with a warning.
     EXPECT_NE(o.err.find("RS-44 & BREEZE-KM R/B: the elements (epoch 2022-09-30T15:49:25Z) are 1713.2 days ahead of "
                          "2018-01-21T12:00:00Z; their error grows by kilometres a day"),
