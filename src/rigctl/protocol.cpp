@@ -1104,10 +1104,10 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
     std::vector<std::string_view> echoed = args;
     if (!vfo.empty()) echoed.insert(echoed.begin(), vfo);
     if (list) echoed = {"?"};
-    if (!radio.known() && !(command->flags & kAnyway)) {
+    if ((command->flags & kSet) && client.readOnly) {
+        r.status = kRefused;  // whatever the radio's state: this client may not set
+    } else if (!radio.known() && !(command->flags & kAnyway)) {
         r.status = kIoError;  // nothing to answer from, nowhere to send
-    } else if ((command->flags & kSet) && client.readOnly) {
-        r.status = kRefused;
     } else if (radio.silent() && !(command->flags & kAnyway)) {
         r.status = kTimeout;  // a read may be stale, a set would land late: neither is answered
     } else {

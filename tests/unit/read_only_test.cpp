@@ -37,6 +37,12 @@ TEST(ReadOnly, EverySetIsRefusedAndEveryReadAnswered) {
         EXPECT_TRUE(out.commands.empty()) << c.request;
     }
     EXPECT_EQ(Answer("\\dump_state", radio, reader).reply, DumpState());
+    // Before the radio has reported (start-up, a port that went away) a set is refused all the
+    // same, and a read finds nothing to answer from.
+    RadioState unknown;
+    EXPECT_EQ(Answer("F 145000000", unknown, reader).reply, "RPRT -19\n");
+    EXPECT_EQ(Answer("T 1", unknown, reader).reply, "RPRT -19\n");
+    EXPECT_EQ(Answer("f", unknown, reader).reply, "RPRT -6\n");
     const Outcome q = Answer("q", radio, reader);
     EXPECT_TRUE(q.close);
     EXPECT_EQ(q.reply, "RPRT 0\n");
