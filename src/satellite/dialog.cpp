@@ -27,7 +27,19 @@ void TypeDownlink(Program& p, SatelliteService& s) {
     const std::string text = p.readLine(14);
     p.clearPromptLine();
     const auto hz = ParseTypedFrequency(text);
-    if (!hz || !s.tracker().tuneTo(*hz)) p.con.beep();
+    if (!hz) {
+        if (!text.empty()) s.page().setMessage("NOT A FREQUENCY");
+        p.con.beep();
+        return;
+    }
+    // A frequency beyond the passband tunes to its edge, and the page says so.
+    const auto& t = s.tracker().transponder();
+    const bool beyond = t && (*hz < t->downLowHz || *hz > t->downHighHz);
+    if (!s.tracker().tuneTo(*hz)) {
+        p.con.beep();  // already there
+    } else if (beyond) {
+        s.page().setMessage("KEPT TO THE PASSBAND");
+    }
 }
 
 }  // namespace

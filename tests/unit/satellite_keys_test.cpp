@@ -85,6 +85,41 @@ TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
     EXPECT_TRUE(tracking);
 }
 
+// F on the page while tracking: a downlink typed in MHz, in the satellite's frame. One beyond
+// the passband tunes to its edge, and text that is no frequency changes nothing; the page's
+// title says which.
+TEST_F(SatelliteKeys, ATypedDownlinkTunesWithinThePassbandAndTheTitleSaysWhatWasDone) {
+    startOnCom1();
+    feedInfo(Info{});
+    std::vector<double> down;
+    std::vector<std::string> titles;
+    const auto note = [&] {
+        down.push_back(service.tracker().view(Now()).downSatHz);
+        titles.push_back(con.text(15, 1, 40));
+    };
+    con.type(keys::alt('p'));
+    con.type(keys::kEnter);
+    con.gap();
+    for (const char* typed : {"435.8512", "436.2", "abc"}) {
+        con.type("F");
+        con.typeText(typed);
+        con.type(keys::kEnter);
+        con.gap();
+        con.gap();
+        con.then(note);
+    }
+    con.type(keys::kEscape);
+    con.then([&] { service.stop(); });
+    ASSERT_EQ(resume(), "script");
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_DOUBLE_EQ(down[0], 435'851'200);
+    EXPECT_EQ(titles[0].find("KEPT"), std::string::npos) << titles[0];
+    EXPECT_DOUBLE_EQ(down[1], 435'900'000);
+    EXPECT_NE(titles[1].find("KEPT TO THE PASSBAND"), std::string::npos) << titles[1];
+    EXPECT_DOUBLE_EQ(down[2], 435'900'000);
+    EXPECT_NE(titles[2].find("NOT A FREQUENCY"), std::string::npos) << titles[2];
+}
+
 TEST_F(SatelliteKeys, WithoutSatelliteWorkAltPSendsOnlyTheInformationRequest) {
     platform.clients = nullptr;
     startOnCom1();
