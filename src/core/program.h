@@ -181,8 +181,12 @@ public:
     }
     void clearPromptLine();
 
-    // Sends text to the radio exactly as it is.
+    // Sends text to the radio exactly as it is. The keys switching the VFO or the band end a
+    // look at another VFO: what the radio reports from then on is where the operator put it.
     void send(const std::string& text) {
+        if (st.look.open && (text.find("fn") != std::string::npos || text.find("dc") != std::string::npos)) {
+            st.look.open = false;
+        }
         write(text);
         if (platform.clients) platform.clients->keysWrote(text);
     }

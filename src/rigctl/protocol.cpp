@@ -1176,6 +1176,7 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
             out.close = true;
             break;
         }
+        if (out.reply.size() > Session::kMaxAnswer) break;  // the session closes the client
     }
     return out;
 }
@@ -1221,6 +1222,7 @@ bool Session::feed(std::string_view bytes, RadioState& radio, Outcome& out, Cloc
         const std::string line = std::move(line_);
         line_.clear();
         answerLine(line, radio, out, now, false);
+        if (out.reply.size() > kMaxAnswer) return false;
     }
     return true;
 }

@@ -230,10 +230,14 @@ class Session {
 public:
     static constexpr size_t kMaxLine = 4096;
     static constexpr size_t kMaxWaiting = 64 * 1024;  // bytes held behind a parked line
+    // Answers asked for in one go: a line of 4 KiB can ask for thousands of long answers
+    // ("1111..." is as many \dump_caps); past this the rest is not answered.
+    static constexpr size_t kMaxAnswer = 256 * 1024;
 
     // Feeds bytes; every whole line is answered into `out` (replies appended, commands
     // appended, close set) until a "q" or a line that must wait. Returns false once a line has
-    // grown past kMaxLine, or too much waits behind a parked one: the client is to be closed.
+    // grown past kMaxLine, too much waits behind a parked one, or the answers in `out` have
+    // passed kMaxAnswer: the client is to be closed.
     bool feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
     // Goes on with a parked line once its reading has come (or has not, in time), and with the
     // lines behind it.

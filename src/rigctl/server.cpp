@@ -29,9 +29,9 @@ Listener listenOn(const ListenAddress& where, int backlog) {
     }
 }
 
-// A write that switches the radio to a VFO and back again ("fn1;IF;fn0;IF;" to ask it,
-// "fn1;md2;fn0;" to set its mode): the VFO switched to, and the function it goes back to. A
-// write that also changes the band, or stays where it switched, is none.
+// Commands that switch the radio to a VFO and back again ("fn1;IF;fn0;IF;" to ask it,
+// "fn1;md2;fn0;" to set its mode): the VFO switched to, and the function it goes back to.
+// Commands that also change the band, or stay where they switched, are none.
 bool SwitchesThereAndBack(const std::string& text, char& there, char& back) {
     there = back = '\0';
     for (size_t at = 0; at < text.size();) {
@@ -160,7 +160,7 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
-    while (total < kReadPerServe && !c.closing && !c.sentAll) {
+    while (total < kReadPerServe && !c.closing && !c.sentAll && c.output.size() <= kMaxOutput) {
         const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
@@ -178,7 +178,7 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
         const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
         take(c, out);
         if (!fits) {
-            c.ended = "a line over 4 KiB, or too much sent behind a waiting one";
+            c.ended = "a line over 4 KiB, over 256 KiB of answers asked at once, or too much sent behind a waiting one";
             return false;
         }
     }
@@ -228,6 +228,13 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     // The next write waits until this one and the replies it asks for have passed the line,
     // so neither direction builds a backlog.
     nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), answers));
+    // The questions and the sets are looked at apart: the VFO question goes first, and sets
+    // behind it may switch the radio on.
+    if (SwitchesThereAndBack(questions, lookThere_, lookBack_) || SwitchesThereAndBack(sets, lookThere_, lookBack_)) {
+        lookSince_ = now;
+    } else {
+        lookThere_ = '\0';
+    }
     send(text);
     radio_.written(text, now);
 }
@@ -287,20 +294,17 @@ void RigctldServer::serve(Program& p) {
                                  st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
                                  st.silence.silent(),        st.look.reply,
                                  st.look.replies};
-    serve(view, [this, &p](const std::string& text) {
-        p.write(text);
-        // A look at another VFO went out: the radio's reports of it stay off the panel until
-        // the radio is back, or for as long as a question may take.
-        char there, back;
-        if (SwitchesThereAndBack(text, there, back)) {
-            VfoLook& look = p.st.look;
-            look.open = true;
-            look.answered = false;
-            look.function = there;
-            look.back = back;
-            lookSince_ = Clock::now();
-        }
-    });
+    serve(view, [&p](const std::string& text) { p.write(text); });
+    // A look at another VFO went out: the radio's reports of it stay off the panel until the
+    // radio is back, or for as long as a question may take.
+    if (lookThere_ != '\0') {
+        VfoLook& look = p.st.look;
+        look.open = true;
+        look.answered = false;
+        look.function = lookThere_;
+        look.back = lookBack_;
+        lookThere_ = '\0';
+    }
     if (st.look.open && Clock::now() - lookSince_ >= rigctl::kQuestionTimeout) st.look.open = false;
     if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
         std::string date, time;

@@ -168,6 +168,14 @@ TEST(RigctldServer, ClosesOnlyTheClientThatBreaksALimit) {
         }
         EXPECT_TRUE(closed);
     }
+    {  // one line that asks for thousands of long answers: a bounded part of them, then closed
+        TestClient c(st.server.port());
+        const std::string got = st.exchange(c, std::string(4000, '1') + "\n", 64u * 1024 * 1024);
+        ASSERT_GE(got.size(), 8u);
+        EXPECT_EQ(got.substr(got.size() - 8), "<closed>");
+        EXPECT_GT(got.size(), RigctldServer::kMaxOutput / 2);
+        EXPECT_LT(got.size(), rigctl::Session::kMaxAnswer + 16 * 1024);
+    }
     {  // gone half-way through a set: nothing reaches the radio
         TestClient c(st.server.port());
         c.send("F 1450");
@@ -319,6 +327,32 @@ TEST_F(ServerOnProgram, ALookTheRadioLeavesUnansweredIsGivenUp) {
     EXPECT_FALSE(prog->st.look.open);
     feedInfo(b);
     EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
+}
+
+// The question goes out in one write with a client's switch to the sub band behind it: the
+// question is still a look. The keys switching the VFO end a look at once.
+TEST_F(ServerOnProgram, AQuestionWrittenWithABandSwitchBehindItIsStillALook) {
+    const std::vector<Cell> panel = cells(1, 12);
+    TestClient asks(server.port()), tunes(server.port());
+    tunes.send("F VFOA 145000000\n");  // the line is busy for a while after this one
+    EXPECT_EQ(answer(tunes), "RPRT 0\n");
+    ASSERT_TRUE(stepUntilWritten("FA00145000000;IF;"));
+    asks.send("f VFOB\n");
+    tunes.send("V Sub\n");
+    EXPECT_EQ(answer(tunes), "RPRT 0\n");
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;fn0;IF;dc1;IF;"));
+    EXPECT_TRUE(prog->st.look.open);
+    EXPECT_EQ(prog->st.look.function, '1');
+    EXPECT_EQ(prog->st.look.back, '0');
+    feed(b.text() + ";" + b.text() + ";");
+    EXPECT_EQ(cells(1, 12), panel);
+    feed(a.text() + ";");
+    EXPECT_FALSE(prog->st.look.open);
+    EXPECT_EQ(answer(asks), "432100000\n");
+
+    prog->st.look.open = true;
+    prog->send("fn0;");
+    EXPECT_FALSE(prog->st.look.open);
 }
 
 // A set the radio takes only on the VFO in use switches there and back as well, and is a look;
