@@ -144,7 +144,11 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
         }
         if (!text || static_cast<size_t>(transponder) >= e.tableLines.size()) return false;
         const auto changed = satellite::WithDownlinkOffset(*text, e.tableLines[static_cast<size_t>(transponder)], hz);
-        return changed && makeDirectories(mine.substr(0, mine.rfind('/'))) && replaceFile(mine, *changed);
+        try {
+            return changed && makeDirectories(mine.substr(0, mine.rfind('/'))) && replaceFile(mine, *changed);
+        } catch (const FileError&) {
+            return false;  // the page says NOT KEPT; the file stands as it was
+        }
     };
     return std::nullopt;
 }

@@ -72,7 +72,9 @@ void SatelliteService::watch(std::vector<int>& fds) const {
 
 int SatelliteService::msUntilDue() const {
     int due = server_ ? server_->msUntilDue() : -1;
-    if (tracker_.chosen()) {
+    // The tracker runs only while the link is up; until then the link's own event wakes the
+    // program.
+    if (tracker_.chosen() && linkUp_) {
         const double in = std::max(0.0, tracker_.nextTickAt() - satNow());
         const int ms = static_cast<int>(std::ceil(in * 1000));
         due = due < 0 ? ms : std::min(due, ms);
@@ -192,6 +194,7 @@ void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
 void SatelliteService::serve(Program& p) {
     ProgramState& st = p.st;
     const bool linkUp = st.eventArmed && p.link.isOpen() && st.status.lastInfoReply.size() >= 37;
+    linkUp_ = linkUp;
     const double now = satNow();
     // The radio's word on the band the controls follow.
     if (st.tally.info != infoSeen_) {

@@ -66,6 +66,7 @@ private:
     SatellitePage page_;
     int tracked_ = -1, trackedTransponder_ = 0;
     uint64_t infoSeen_ = 0;        // information replies taken in
+    bool linkUp_ = false;          // the radio has reported on a working link: the tracker may run
     char band_ = '0';              // the band the controls follow, when no server keeps it
     char function_[2] = {'0', '0'};
     Actions staged_;               // asked for and not yet written: the newest values only

@@ -120,6 +120,19 @@ TEST_F(SatelliteKeys, ATypedDownlinkTunesWithinThePassbandAndTheTitleSaysWhatWas
     EXPECT_NE(titles[2].find("NOT A FREQUENCY"), std::string::npos) << titles[2];
 }
 
+// Tracking chosen before the radio has reported (or after the port went): the tracker waits for
+// the link, and the program sleeps until the radio says something instead of waking at once.
+TEST_F(SatelliteKeys, TrackingWaitsForTheRadioWithoutWakingTheProgram) {
+    startOnCom1();
+    service.track(0, 0);
+    prog->serve();
+    EXPECT_EQ(service.msUntilDue(), -1);
+    feedInfo(Info{});
+    EXPECT_TRUE(service.tracker().tracking());
+    EXPECT_GT(service.msUntilDue(), 0);
+    service.stop();
+}
+
 TEST_F(SatelliteKeys, WithoutSatelliteWorkAltPSendsOnlyTheInformationRequest) {
     platform.clients = nullptr;
     startOnCom1();
