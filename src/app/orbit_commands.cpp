@@ -13,6 +13,7 @@
 #include "orbit/orbit.h"
 #include "orbit/utc.h"
 #include "platform/data_files.h"
+#include "satellite/entries.h"
 
 namespace rp::cli {
 
@@ -99,14 +100,6 @@ void warnIfStale(const char* prog, const orbit::Observer& o, double t, std::FILE
                  "%s: %s: the elements (epoch %s) are %.1f days %s %s; their error grows by kilometres a day\n",
                  prog, o.elements().name.c_str(), orbit::formatUtc(o.elements().epochUnix).c_str(), std::fabs(age),
                  age > 0 ? "old at" : "ahead of", orbit::formatUtc(t).c_str());
-}
-
-// Whether every frequency of the transponder is one the radio can tune.
-bool tunable(const orbit::Transponder& t) {
-    for (double hz : t.edges()) {
-        if (!InRadioBands(static_cast<std::uint64_t>(std::llround(hz)))) return false;
-    }
-    return true;
 }
 
 const char* const kPassesSynopsis = "[OPTIONS] [SATELLITE...]";
@@ -232,15 +225,20 @@ int Track(const Parsed& args, std::FILE* out, std::FILE* err) {
     // The frequencies: given, or the first transponder the radio can work.
     const orbit::Transponder* use = nullptr;
     for (const orbit::Transponder* t : sky.table.of(s->catalogNumber)) {
-        if (tunable(*t)) {
+        if (satellite::InTheRadiosBands(*t)) {
             use = t;
             break;
         }
-        std::fprintf(err, "%s: %s: %s %.3f MHz down is outside the radio's bands, not used\n", prog, t->name.c_str(),
-                     t->kind == orbit::Transponder::Kind::Fm ? "the repeater" : "the transponder", t->downlinkHz() / 1e6);
+        // The side the radio cannot tune is named: the downlink, or else the uplink.
+        const bool downTunable = InRadioBands(static_cast<std::uint64_t>(std::llround(t->downlinkLowHz))) &&
+                                 InRadioBands(static_cast<std::uint64_t>(std::llround(t->downlinkHighHz)));
+        std::fprintf(err, "%s: %s: %s %.3f MHz %s is outside the radio's bands, not used\n", prog, t->name.c_str(),
+                     t->kind == orbit::Transponder::Kind::Fm ? "the repeater" : "the transponder",
+                     (downTunable ? t->uplinkHz() : t->downlinkHz()) / 1e6, downTunable ? "up" : "down");
     }
     if (use) {
-        if (downlink == 0) downlink = std::llround(use->downlinkHz());
+        // The satellite's downlink as the operator calibrated it on the satellite page.
+        if (downlink == 0) downlink = std::llround(use->downlinkHz() + use->downlinkOffsetHz);
         if (uplink == 0 && use->hasUplink()) uplink = std::llround(use->uplinkHz());
     }
 

@@ -62,7 +62,7 @@ std::optional<int> loadSky(const char* prog, const std::optional<std::string>& q
     for (const std::string& file : transponderFiles()) {
         if (!isRegularFile(file)) continue;
         const auto text = readInput(prog, file, err);
-        if (!text) break;
+        if (!text) continue;  // said why; the next copy may do
         sky.table = orbit::readTransponders(*text);
         sky.tableFile = file;
         for (const orbit::TransponderReport& r : sky.table.reports) {

@@ -13,18 +13,18 @@ namespace {
 
 constexpr double kPassWindowS = 86400;  // the next pass is looked for a day ahead
 
+bool Has(const std::vector<std::string>& modes, const char* mode) {
+    return std::any_of(modes.begin(), modes.end(), [&](const std::string& m) { return m == mode; });
+}
+
+}  // namespace
+
 bool InTheRadiosBands(const orbit::Transponder& t) {
     for (double hz : t.edges()) {
         if (!InRadioBands(static_cast<std::uint64_t>(hz + 0.5))) return false;
     }
     return true;
 }
-
-bool Has(const std::vector<std::string>& modes, const char* mode) {
-    return std::any_of(modes.begin(), modes.end(), [&](const std::string& m) { return m == mode; });
-}
-
-}  // namespace
 
 Transponder FromTable(const orbit::Transponder& t) {
     Transponder out;

@@ -17,6 +17,10 @@ namespace rp::satellite {
 std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& sets,
                                        const orbit::TransponderTable& table, const orbit::Station& station);
 
+// Whether the radio can tune every frequency of the transponder (its uplink and downlink
+// edges); only such a transponder is worked.
+bool InTheRadiosBands(const orbit::Transponder& t);
+
 // A transponder of the table as the tracker works it.
 Transponder FromTable(const orbit::Transponder& t);
 

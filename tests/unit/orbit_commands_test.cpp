@@ -122,6 +122,29 @@ TEST_F(OrbitCommands, TransponderOutsideTheRadiosBandsIsShownNotUsed) {
     EXPECT_EQ(iss.out.substr(iss.out.size() - 3), ",,\n") << iss.out;  // no frequencies to give
 }
 
+// The downlink as calibrated on the satellite page ("offset" in the user's table) is the one
+// tracked; a transponder the radio can hear but not send to is named by its uplink.
+TEST_F(OrbitCommands, TrackUsesTheCalibrationAndNamesTheSideOutsideTheBands) {
+    const std::vector<std::string> words = {"track", "--tle", kElements, "--qth", "JO62QM", "--from",
+                                            "2018-01-21T00:47:36Z", "--seconds", "0", "ISS"};
+    const auto downlink = [](const std::string& out) {
+        const std::string row = out.substr(out.find('\n') + 1);
+        return std::stoll(row.substr(row.rfind(',', row.size() - 12) + 1));
+    };
+    file("config/rigpilot/transponders.txt", "25544 | ISS | FM | 145.990 | 437.800 | | test\n");
+    const Outcome plain = run(words);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    file("config/rigpilot/transponders.txt", "25544 | ISS | FM | 145.990 | 437.800 | offset +500 | test\n");
+    const Outcome calibrated = run(words);
+    ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+    EXPECT_NEAR(downlink(calibrated.out) - downlink(plain.out), 500, 1) << plain.out << calibrated.out;
+
+    file("config/rigpilot/transponders.txt", "25544 | ISS | FM | 2400.000 | 437.800 | | test\n");
+    const Outcome up = run(words);
+    ASSERT_EQ(up.status, 0) << up.err;
+    EXPECT_EQ(up.err, "rigpilot track: ISS: the repeater 2400.000 MHz up is outside the radio's bands, not used\n");
+}
+
 TEST_F(OrbitCommands, PassesOfEverySatelliteOfTheTableInTimeOrder) {
     setenv("RIGPILOT_QTH", "52.52,13.40,40", 1);
     const Outcome o = run({"passes", "--tle", kElements, "--from", "2018-01-21T00:00:00Z", "--hours", "12"});
