@@ -63,6 +63,15 @@ struct Case {
     std::vector<std::string> commands;
 };
 
+// The request's answer and the commands it writes to the radio, as the case says; the
+// outcome, for what else a test looks at.
+Outcome ExpectAnswer(Radio& radio, const Case& c) {
+    const Outcome o = radio.ask(c.request);
+    EXPECT_EQ(o.reply, c.reply) << c.request;
+    EXPECT_EQ(o.commands, c.commands) << c.request;
+    return o;
+}
+
 TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
     const Case cases[] = {
         {"f", "144390000\n", {}},
@@ -159,10 +168,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
     };
     for (const Case& c : cases) {
         Radio radio;
-        Outcome o = radio.ask(c.request);
-        EXPECT_EQ(o.reply, c.reply) << c.request;
-        EXPECT_EQ(o.commands, c.commands) << c.request;
-        EXPECT_FALSE(o.close) << c.request;
+        EXPECT_FALSE(ExpectAnswer(radio, c).close) << c.request;
     }
 }
 
@@ -353,9 +359,7 @@ TEST(RigctlProtocol, ExtendedResponses) {
     };
     for (const Case& c : cases) {
         Radio radio;
-        Outcome o = radio.ask(c.request);
-        EXPECT_EQ(o.reply, c.reply) << c.request;
-        EXPECT_EQ(o.commands, c.commands) << c.request;
+        ExpectAnswer(radio, c);
     }
     Radio radio;
     const std::string dump = radio.ask("+\\dump_state").reply;
@@ -591,9 +595,7 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         radio.info = infoReply("00144390000", '4', '0');
         radio.report();
         radio.ask("\\set_vfo_opt 1");
-        Outcome o = radio.ask(c.request);
-        EXPECT_EQ(o.reply, c.reply) << c.request;
-        EXPECT_EQ(o.commands, c.commands) << c.request;
+        ExpectAnswer(radio, c);
         // Another client that turns the VFO form off turns it off for itself only.
         ClientOptions plain;
         EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, plain).reply, "RPRT 0\n");
@@ -778,9 +780,7 @@ TEST(RigctlLines, SeveralRequestsOnOneLineAreEachAnswered) {
         radio.report();
         radio.info = infoReply("00144390000", '4', '0');
         radio.report();
-        Outcome o = radio.ask(c.request);
-        EXPECT_EQ(o.reply, c.reply) << c.request;
-        EXPECT_EQ(o.commands, c.commands) << c.request;
+        ExpectAnswer(radio, c);
     }
     // A request that waits for a reading keeps its place: the ones before it are answered,
     // it and the ones behind it come when the reading has.
@@ -835,9 +835,7 @@ TEST(RigctlLines, ListsAndTwoLineAnswersInHamlibsLayout) {
     };
     for (const Case& c : cases) {
         Radio radio;
-        Outcome o = radio.ask(c.request);
-        EXPECT_EQ(o.reply, c.reply) << c.request;
-        EXPECT_EQ(o.commands, c.commands) << c.request;
+        ExpectAnswer(radio, c);
     }
     // The clock is the computer's: a time in ISO 8601 with its offset, then a report.
     Radio radio;
