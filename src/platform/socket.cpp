@@ -123,6 +123,7 @@ std::optional<Connection> Listener::accept() {
     sockaddr_storage peer{};
     socklen_t peerLen = sizeof peer;
     const int fd = ::accept(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLen);
+    exhausted_ = fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
     if (fd < 0) return std::nullopt;
     setNonBlocking(fd);
     return Connection(fd, peer);

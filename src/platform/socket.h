@@ -71,9 +71,13 @@ public:
     // The next connection waiting; nothing when none waits (or accepting failed: the next
     // call tries again).
     std::optional<Connection> accept();
+    // The last accept failed for want of descriptors or memory: the connection stays waiting
+    // and the listening socket readable until some are free again.
+    bool exhausted() const { return exhausted_; }
 
 private:
     int fd_ = -1;
+    bool exhausted_ = false;
 };
 
 // Descriptors asked at once, without waiting, which of them can be read (or have hung up or

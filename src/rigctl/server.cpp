@@ -90,7 +90,7 @@ RigctldServer::RigctldServer(const ListenAddress& where)
 RigctldServer::~RigctldServer() { closeAll(); }
 
 void RigctldServer::watch(std::vector<int>& fds) const {
-    fds.push_back(listener_.fd());
+    if (Clock::now() >= acceptPausedUntil_) fds.push_back(listener_.fd());
     for (const auto& c : clients_) {
         if (!c->sentAll) fds.push_back(c->conn.fd());
     }
@@ -108,8 +108,10 @@ int RigctldServer::msUntilDue() const {
                    ? 0
                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     };
-    // The next write of the sets and questions, a parked line's time-out, the transmit time-out.
+    // The next write of the sets and questions, a parked line's time-out, the transmit time-out,
+    // the listening socket watched again.
     if (!sets_.empty() || radio_.questionsWaiting()) until(nextWrite_);
+    if (now < acceptPausedUntil_) until(acceptPausedUntil_);
     for (const auto& c : clients_) {
         if (c->session.parked()) until(c->session.deadline());
     }
@@ -143,6 +145,9 @@ void RigctldServer::accept() {
         }
         clients_.push_back(std::move(c));
     }
+    // Out of descriptors: the waiting connection keeps the listening socket readable, so it is
+    // left out of the wait for a while instead of waking the program at once, again and again.
+    if (listener_.exhausted()) acceptPausedUntil_ = Clock::now() + kAcceptPause;
 }
 
 void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
@@ -256,7 +261,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
                 drop(c);
             }
         }
-        if (ready_.readable(0)) accept();
+        if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
     }
     // Lines parked for a reading go on once it has come, or has not in time.
     for (auto& c : clients_) {

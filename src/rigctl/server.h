@@ -133,6 +133,9 @@ private:
     bool asked_ = false;  // a client's set waits in sets_: "IF;" goes behind the write
     Clock::time_point nextWrite_{};
     Clock::time_point lookSince_{};  // the last look at another VFO went out
+    // Accepting failed for want of descriptors: the listening socket is watched again then.
+    static constexpr auto kAcceptPause = std::chrono::seconds(1);
+    Clock::time_point acceptPausedUntil_{};
     char lookThere_ = '\0', lookBack_ = '\0';  // one written since the program last heard of it
     ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;

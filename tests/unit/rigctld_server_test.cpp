@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -184,6 +185,34 @@ TEST(RigctldServer, ClosesOnlyTheClientThatBreaksALimit) {
     }
     EXPECT_TRUE(st.written.empty());
     EXPECT_EQ(st.exchange(good, "v\n", 5), "VFOA\n");
+}
+
+// Out of descriptors, a client waiting to be taken in keeps the listening socket readable: it is
+// left out of the program's wait for a second, not polled again at once, and the client is
+// taken in once descriptors are free.
+TEST(RigctldServer, OutOfDescriptorsTheListenerIsLeftOutOfTheWaitForASecond) {
+    Station st;
+    TestClient c(st.server.port());  // its own socket exists before the limit
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    for (int i = 0; i < 5; ++i) st.serve();
+    std::vector<int> watched;
+    st.server.watch(watched);
+    const int due = st.server.msUntilDue();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    EXPECT_EQ(st.server.clientCount(), 0u);
+    EXPECT_TRUE(watched.empty()) << "the listening socket would wake the program at once";
+    EXPECT_GT(due, 0);
+    EXPECT_LE(due, 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(due + 10));
+    EXPECT_EQ(st.exchange(c, "f\n", 10), "144390000\n");
+    EXPECT_EQ(st.server.clientCount(), 1u);
 }
 
 TEST(RigctldServer, RefusesWhileTheRadioIsUnknownAndDropsSetsWhenTheLinkGoes) {
