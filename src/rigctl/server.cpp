@@ -215,16 +215,20 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
         radio_.takeQuestions(now);
         return;
     }
-    if (now < nextWrite_ && sets_.size() < rigctl::SetQueue::kMaxCommands) return;
+    // The sets wait until the line is free; a question goes out at once, right behind the write
+    // before it, so that the request waiting for it is answered as soon as the radio can.
+    const bool due = now >= nextWrite_ || sets_.size() >= rigctl::SetQueue::kMaxCommands;
+    if (!due && !radio_.questionsWaiting()) return;
     // The questions first, so that their short answers come before the information reply.
     const std::string questions = radio_.takeQuestions(now);
-    const std::string sets = sets_.take();
+    const std::string sets = due ? sets_.take() : "";
     // The clients' sets ask for the information reply behind them; the program's own need not,
     // as the radio reports every change of its own accord (auto-information), which comes back
     // as long all the same.
     const bool ask = asked_ && !sets.empty();
     const std::string text = questions + sets + (ask ? "IF;" : "");
-    asked_ = false;
+    if (text.empty()) return;
+    if (due) asked_ = false;
     size_t answers = 0;  // an information reply for each "IF;", the sets' and a VFO question's
     for (size_t at = text.find("IF;"); at != std::string::npos; at = text.find("IF;", at + 3)) answers += kInfoReplyChars;
     if (!sets.empty() && !ask) answers += kInfoReplyChars;  // the radio's own report of the change
@@ -232,7 +236,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
     // The next write waits until this one and the replies it asks for have passed the line,
     // so neither direction builds a backlog.
-    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), answers));
+    nextWrite_ = (due ? now : nextWrite_) + kCharTime * static_cast<long>(std::max(text.size(), answers));
     // The questions and the sets are looked at apart: the VFO question goes first, and sets
     // behind it may switch the radio on.
     if (SwitchesThereAndBack(questions, lookThere_, lookBack_) || SwitchesThereAndBack(sets, lookThere_, lookBack_)) {
