@@ -140,6 +140,7 @@ void RigctldServer::accept() {
         auto c = std::make_unique<Client>(std::move(*conn));
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
+        c->session.options.vfoFirst = vfoForm_;
         if (events_) {
             events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
         }
