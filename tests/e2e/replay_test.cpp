@@ -196,8 +196,8 @@ protected:
 
 TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) { replay(false); }
 
-// The programs of the plain-form sessions see "\chk_vfo" answer 1 from rigpilot and name the
-// VFO in every request: the same session in that form gets the same answers.
+// The plain-form sessions as their programs send them to a server in the VFO form (after
+// "\set_vfo_opt 1", or with --rigctld-vfo-mode): the VFO named in every request, the same answers.
 class ReplayInVfoForm : public Replay {};
 TEST_P(ReplayInVfoForm, AsTheirClientsSendItToRigpilot) { replay(true); }
 
@@ -213,6 +213,12 @@ void Replay::replay(bool vfoForm) {
     startShared();
 
     Client c(port);
+    // The session recorded with the daemon in VFO mode (rigctld -o) and the plain ones turned
+    // into that form: the connection asks for it first, as a client of such a server would.
+    const bool vfoModeFile = std::string(GetParam()).find("vfo-mode") != std::string::npos;
+    if (vfoForm || vfoModeFile) {
+        EXPECT_EQ(c.ask("\\set_vfo_opt 1\n"), "RPRT 0\n");
+    }
     std::vector<std::string> problems;
     auto problem = [&](const Exchange& e, const std::string& what) {
         problems.push_back(std::string(GetParam()) + ":" + std::to_string(e.lineNumber) + ": \"" + e.request + "\" " +
@@ -301,6 +307,8 @@ void Replay::replay(bool vfoForm) {
             if (isReport(l) && reports(got) >= wantReports) break;
         }
         if (got.empty()) continue;
+        // The form is what the client reads everything else by: it is the one recorded.
+        if (name == "\\chk_vfo" && got[0] != (vfoForm ? "1" : ref[0])) problem(e, "answers \"" + got[0] + "\"");
 
         const KnownGap* gap = knownGap(e.request);
         const bool refused = std::any_of(ref.begin(), ref.end(), [](const std::string& l) { return isReport(l) && l != "RPRT 0"; });

@@ -67,13 +67,14 @@ struct PlainStep {
     std::string out;                    // "#": a number
     std::vector<std::string> radio;     // empty: nothing reaches the radio
     int row;                            // 0: nothing to look for on the panel
-    std::string shows;
-    std::string error;                  // what rigctl reports, for a request the radio cannot do
+    std::string shows;                  // parts of the row, "|" between them
+    std::string error;                  // what rigctl reports (after its debug lines) for a request
+                                        // the radio cannot do
 };
 
 const PlainStep kPlainSteps[] = {
     {{"F", "145500000"}, "", {"FA00145500000;"}, 4, "VFO A  - 145.500.0", ""},
-    {{"M", "USB", "0"}, "", {"md2;"}, 4, "USB   ► VFO A", ""},
+    {{"M", "USB", "0"}, "", {"md2;"}, 4, "USB|VFO A  - 145.500.0", ""},
     {{"f"}, "145500000\n", {}, 0, "", ""},
     {{"T", "1"}, "", {"tx;"}, 8, "XMIT", ""},
     {{"T", "0"}, "", {"rx;"}, 8, "RCVE", ""},
@@ -81,16 +82,16 @@ const PlainStep kPlainSteps[] = {
     {{"I", "146000000"}, "", {"FB00146000000;"}, 4, "VFO A  - 145.500.0", ""},
     {{"i"}, "146000000\n", {}, 0, "", ""},
     // VFO B's mode: over to it and back in one write, the panel stays on VFO A.
-    {{"X", "LSB", "0"}, "", {"fn1;", "md1;", "fn0;"}, 4, "USB   ► VFO A  - 145.500.0", ""},
+    {{"X", "LSB", "0"}, "", {"fn1;", "md1;", "fn0;"}, 4, "USB|VFO A  - 145.500.0", ""},
     {{"S", "0", "VFOA"}, "", {"sp0;"}, 0, "", ""},
-    {{"l", "STRENGTH"}, "#", {}, 0, "", ""},
-    {{"L", "RFPOWER", "0.5"}, "", {}, 0, "", "error"},
+    {{"l", "STRENGTH"}, "#", {"sm;"}, 0, "", ""},
+    {{"L", "RFPOWER", "0.5"}, "", {}, 0, "", "Feature not available"},
     {{"u", "LOCK"}, "0\n", {}, 0, "", ""},
     {{"U", "LOCK", "1"}, "", {"lk1;"}, 0, "", ""},
     {{"U", "LOCK", "0"}, "", {"lk0;"}, 0, "", ""},
     // A switch the client does not undo stands: the radio goes there when the client leaves.
-    {{"V", "VFOB"}, "", {"fn1;"}, 4, "LSB   ► VFO B  - 146.000.0", ""},
-    {{"V", "VFOA"}, "", {"fn0;"}, 4, "USB   ► VFO A  - 145.500.0", ""},
+    {{"V", "VFOB"}, "", {"fn1;"}, 4, "LSB|VFO B  - 146.000.0", ""},
+    {{"V", "VFOA"}, "", {"fn0;"}, 4, "USB|VFO A  - 145.500.0", ""},
     {{"G", "UP"}, "", {"up;"}, 4, "VFO A  - 145.505.0", ""},
     {{"E", "5"}, "", {"mc 05;"}, 0, "", ""},
     {{"J", "20"}, "", {"rc;", "ru;", "ru;"}, 0, "", ""},
@@ -113,14 +114,13 @@ TEST_P(HamlibClients, PlainRequestsOfRigctlReachTheRadio) {
         const Ran r = rigctlOf(step.request);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("Invalid arg"), std::string::npos) << r.err;
-        if (step.out == "#") {
+        if (!step.error.empty()) {
+            EXPECT_NE((r.out + r.err).find(step.error), std::string::npos) << r.out << r.err;
+        } else if (step.out == "#") {
             EXPECT_TRUE(!r.out.empty() && (std::isdigit(static_cast<unsigned char>(r.out[0])) || r.out[0] == '-'))
                 << r.out;
         } else {
             EXPECT_EQ(r.out, step.out);
-        }
-        if (!step.error.empty()) {
-            EXPECT_NE((r.out + r.err).find(step.error), std::string::npos) << r.out << r.err;
         }
         if (step.radio.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -130,7 +130,15 @@ TEST_P(HamlibClients, PlainRequestsOfRigctlReachTheRadio) {
                 << "the radio got: " << ::testing::PrintToString(sets(before));
         }
         if (step.row) {
-            EXPECT_TRUE(waitRow(step.row, step.shows, 3000));
+            EXPECT_TRUE(waitFor("the panel", [&] {
+                const std::string shown = row(step.row);
+                for (size_t at = 0; at <= step.shows.size();) {
+                    const size_t bar = std::min(step.shows.find('|', at), step.shows.size());
+                    if (shown.find(step.shows.substr(at, bar - at)) == std::string::npos) return false;
+                    at = bar + 1;
+                }
+                return true;
+            }, 3000)) << row(step.row);
         }
     }
 }
