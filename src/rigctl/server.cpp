@@ -114,6 +114,7 @@ int RigctldServer::msUntilDue() const {
     if (now < acceptPausedUntil_) until(acceptPausedUntil_);
     for (const auto& c : clients_) {
         if (c->session.parked()) until(c->session.deadline());
+        if (c->session.options.ownVfo) until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
     }
     atMost(guard_.msUntilDue(now));
     // Answers waiting for a client to read them are tried again shortly.
@@ -278,6 +279,15 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         }
         take(*c, out);
     }
+    // A client's own VFO stands once the client has been quiet for a while.
+    for (auto& c : clients_) {
+        if (c->conn.isOpen() && c->session.options.ownVfo && !c->session.parked() &&
+            now - c->session.lastAnswered() >= rigctl::kOwnVfoStandsAfter) {
+            rigctl::Outcome out;
+            out.commands = rigctl::StandOwnVfo(radio_, c->session.options);
+            take(*c, out);
+        }
+    }
     for (auto& c : clients_) {
         if (c->conn.isOpen() && (!writeTo(*c) || (c->sentAll && !c->session.parked()))) drop(*c);
     }
@@ -328,6 +338,10 @@ void RigctldServer::serve(Program& p) {
 
 void RigctldServer::drop(Client& c) {
     c.conn.close();
+    // A client's own VFO stands when it leaves, as its switch would have with Hamlib's daemon.
+    rigctl::Outcome out;
+    out.commands = rigctl::StandOwnVfo(radio_, c.session.options);
+    take(c, out);
     guard_.clientEnded(c.id, c.closing);
     if (events_) events_->client({ClientEvent::Closed, c.id, "", false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
 }

@@ -374,6 +374,36 @@ TEST_F(ServerOnProgram, AReadOfVfoBRightBehindASetIsAnsweredWhenTheRadioIs) {
     EXPECT_EQ(prog->st.status.lastInfoReply, split.text());
 }
 
+// A client's own VFO stands when the client leaves, or goes quiet for a while: the switch is
+// written then. While the client keeps talking, nothing is.
+TEST_F(ServerOnProgram, AClientsOwnVfoStandsWhenItLeavesOrGoesQuiet) {
+    feedInfo(b);  // VFO B known, then the radio back on VFO A
+    feedInfo(a);
+    link.writes.clear();
+    {
+        TestClient c(server.port());
+        c.send("V VFOB\n");
+        EXPECT_EQ(answer(c), "RPRT 0\n");
+        for (int i = 0; i < 8; ++i) {
+            std::this_thread::sleep_for(rigctl::kOwnVfoStandsAfter / 4);
+            c.send("f\n");
+            EXPECT_EQ(answer(c), "432100000\n");
+        }
+        EXPECT_TRUE(link.writes.empty()) << link.writes.front();
+    }
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;"));
+    feedInfo(b);
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
+
+    link.writes.clear();
+    TestClient c(server.port());
+    c.send("V VFOA\n");
+    EXPECT_EQ(answer(c), "RPRT 0\n");
+    for (int i = 0; i < 10; ++i) prog->serve();
+    EXPECT_TRUE(link.writes.empty());
+    ASSERT_TRUE(stepUntilWritten("fn0;IF;"));
+}
+
 // A look the radio never answers times the request out and is given up: a report of VFO B
 // after it is the radio's own and is drawn.
 TEST_F(ServerOnProgram, ALookTheRadioLeavesUnansweredIsGivenUp) {
