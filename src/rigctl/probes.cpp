@@ -144,13 +144,14 @@ const std::string& DumpState(bool vfoForm) {
         // copy 0x1, up 0x20, down 0x40
         "vfo_ops=0x61\n"
         "ptt_type=0x1\n"
-        // No VFO is targetable in the plain form: a request names none, so Hamlib's client
-        // reaches VFO B by switching to it and back ("V VFOB", "f", "V VFOA"), which each
-        // client's own VFO serves without the radio. With a frequency targetable (0x1) it
-        // would read and compare VFO B's frequency with a plain "f", the VFO in use, and leave
-        // VFO B unset where the two are alike. In the VFO form frequency and mode (0x3) are
-        // read and set by naming the VFO ("f VFOB").
-        "targetable_vfo=0x0\n"
+        // In the plain form only the mode is targetable (0x2): a request names no VFO, so
+        // Hamlib's client reaches VFO B's frequency by switching to it and back ("V VFOB",
+        // "f", "V VFOA"), which each client's own VFO serves without the radio. With the
+        // frequency targetable (0x1) it would read VFO B with a plain "f", the VFO in use,
+        // and leave VFO B unset where the two are alike. The mode bit makes Hamlib 4.7.2 set
+        // the split mode with "X" (without it, "M" on the VFO in use); 4.5.4 sends "X" either
+        // way. In the VFO form frequency and mode (0x3) are read and set by naming the VFO.
+        "targetable_vfo=0x2\n"
         "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
         "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=1\nhas_mW2power=1\n"
         "timeout=0\n"
@@ -158,7 +159,7 @@ const std::string& DumpState(bool vfoForm) {
         "done\n";
     static const std::string kVfoForm = [] {
         std::string text = kPlain;
-        const std::string plain = "targetable_vfo=0x0\n";
+        const std::string plain = "targetable_vfo=0x2\n";
         text.replace(text.find(plain), plain.size(), "targetable_vfo=0x3\n");
         return text;
     }();

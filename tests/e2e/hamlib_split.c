@@ -5,10 +5,12 @@
  *   hamlib_split HOST:PORT HERTZ [ROUNDS]
  *
  * Each round prints "tx HERTZ", the transmit frequency read back; with more than one round
- * the transmitter is unkeyed after each, and split is left on. Exits 1 on any error. */
+ * the transmitter is unkeyed after a short transmission (a fifth of a second), and split is
+ * left on. Exits 1 on any error. */
 #include <hamlib/rig.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 static void check(const char *what, int status) {
     if (status != RIG_OK) {
@@ -40,7 +42,11 @@ int main(int argc, char **argv) {
         check("rig_set_ptt on", rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_ON));
         printf("tx %.0f\n", got);
         fflush(stdout);
-        if (rounds > 1) check("rig_set_ptt off", rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF));
+        if (rounds > 1) {
+            const struct timespec transmission = {0, 200 * 1000 * 1000};
+            nanosleep(&transmission, NULL);
+            check("rig_set_ptt off", rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF));
+        }
     }
     rig_close(rig);
     rig_cleanup(rig);

@@ -70,6 +70,11 @@ struct PlainStep {
     std::string shows;                  // parts of the row, "|" between them
     std::string error;                  // what rigctl reports (after its debug lines) for a request
                                         // the radio cannot do
+    // Where Hamlib 4.7.2's rigctl differs: it turns split on again before a split set, and
+    // answers a split read of a connection of its own from its own cache, asking nothing.
+    std::vector<std::string> radio472 = {};
+    std::string out472 = "";
+    std::string error472 = "";
 };
 
 const PlainStep kPlainSteps[] = {
@@ -79,10 +84,10 @@ const PlainStep kPlainSteps[] = {
     {{"T", "1"}, "", {"tx;"}, 8, "XMIT", ""},
     {{"T", "0"}, "", {"rx;"}, 8, "RCVE", ""},
     {{"S", "1", "VFOB"}, "", {"sp1;"}, 3, "SPLIT", ""},
-    {{"I", "146000000"}, "", {"FB00146000000;"}, 4, "VFO A  - 145.500.0", ""},
-    {{"i"}, "146000000\n", {}, 0, "", ""},
+    {{"I", "146000000"}, "", {"FB00146000000;"}, 4, "VFO A  - 145.500.0", "", {"sp1;", "FB00146000000;"}},
+    {{"i"}, "146000000\n", {}, 0, "", "", {}, "0\n"},
     // VFO B's mode: over to it and back in one write, the panel stays on VFO A.
-    {{"X", "LSB", "0"}, "", {"fn1;", "md1;", "fn0;"}, 4, "USB|VFO A  - 145.500.0", ""},
+    {{"X", "LSB", "0"}, "", {"fn1;", "md1;", "fn0;"}, 4, "USB|VFO A  - 145.500.0", "", {"sp1;", "fn1;", "md1;", "fn0;"}},
     {{"S", "0", "VFOA"}, "", {"sp0;"}, 0, "", ""},
     {{"l", "STRENGTH"}, "#", {"sm;"}, 0, "", ""},
     {{"L", "RFPOWER", "0.5"}, "", {}, 0, "", "Feature not available"},
@@ -90,13 +95,14 @@ const PlainStep kPlainSteps[] = {
     {{"U", "LOCK", "1"}, "", {"lk1;"}, 0, "", ""},
     {{"U", "LOCK", "0"}, "", {"lk0;"}, 0, "", ""},
     // A switch the client does not undo stands: the radio goes there when the client leaves.
-    {{"V", "VFOB"}, "", {"fn1;"}, 4, "LSB|VFO B  - 146.000.0", ""},
-    {{"V", "VFOA"}, "", {"fn0;"}, 4, "USB|VFO A  - 145.500.0", ""},
+    {{"V", "VFOB"}, "", {"fn1;"}, 5, "LSB  ► VFO B  - 146.000.0", ""},
+    {{"V", "VFOA"}, "", {"fn0;"}, 4, "USB  ► VFO A  - 145.500.0", ""},
     {{"G", "UP"}, "", {"up;"}, 4, "VFO A  - 145.505.0", ""},
     {{"E", "5"}, "", {"mc 05;"}, 0, "", ""},
     {{"J", "20"}, "", {"rc;", "ru;", "ru;"}, 0, "", ""},
     {{"Z", "100"}, "", {}, 0, "", "Feature not available"},
-    {{"\\send_morse", "CQ"}, "", {}, 0, "", "Feature not available"},
+    // 4.7.2's rigctl refuses it itself, asking nothing.
+    {{"b", "CQ"}, "", {}, 0, "", "Feature not available", {}, "", "Invalid parameter"},
 };
 
 // Each plain request of Hamlib's manual works as a script gives it, one rigctl a request: no
@@ -106,6 +112,20 @@ TEST_P(HamlibClients, PlainRequestsOfRigctlReachTheRadio) {
     startShared({"--meter"});
     key("r");  // an S-meter reading for the clients to read
     ASSERT_TRUE(waitLog("sm;"));
+    const bool v472 = std::string(GetParam().version) == "4.7.2";
+    // What the radio got for a request, less the looks at VFO B ("fn1;IF;fn0;IF;") that
+    // Hamlib's client makes by switching there to read it: asked once, then known.
+    const auto got = [&](size_t before) {
+        std::vector<std::string> s = sets(before);
+        for (size_t i = 0; i + 1 < s.size();) {
+            if (s[i] == "fn1;" && s[i + 1] == "fn0;") {
+                s.erase(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            } else {
+                ++i;
+            }
+        }
+        return s;
+    };
     for (const PlainStep& step : kPlainSteps) {
         std::string name;
         for (const std::string& w : step.request) name += (name.empty() ? "" : " ") + w;
@@ -115,18 +135,22 @@ TEST_P(HamlibClients, PlainRequestsOfRigctlReachTheRadio) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("Invalid arg"), std::string::npos) << r.err;
         if (!step.error.empty()) {
-            EXPECT_NE((r.out + r.err).find(step.error), std::string::npos) << r.out << r.err;
+            const std::string& error = v472 && !step.error472.empty() ? step.error472 : step.error;
+            EXPECT_NE((r.out + r.err).find(error), std::string::npos) << r.out << r.err;
+        } else if (v472 && !step.out472.empty()) {
+            EXPECT_EQ(r.out, step.out472);
         } else if (step.out == "#") {
             EXPECT_TRUE(!r.out.empty() && (std::isdigit(static_cast<unsigned char>(r.out[0])) || r.out[0] == '-'))
                 << r.out;
         } else {
             EXPECT_EQ(r.out, step.out);
         }
-        if (step.radio.empty()) {
+        const std::vector<std::string>& radio = v472 && !step.radio472.empty() ? step.radio472 : step.radio;
+        if (radio.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_EQ(sets(before), std::vector<std::string>{});
+            EXPECT_EQ(got(before), std::vector<std::string>{});
         } else {
-            EXPECT_TRUE(waitFor("the radio's commands", [&] { return sets(before) == step.radio; }, 3000))
+            EXPECT_TRUE(waitFor("the radio's commands", [&] { return got(before) == radio; }, 3000))
                 << "the radio got: " << ::testing::PrintToString(sets(before));
         }
         if (step.row) {

@@ -378,9 +378,9 @@ TEST(RigctlProtocol, DumpStateNamesTheBandsAndEndsAsHamlibReadsIt) {
         EXPECT_NE(dump.find(band), std::string::npos) << band;
     }
     EXPECT_EQ(dump.substr(dump.size() - 5), "done\n");
-    // Nothing targetable in the plain form, so that Hamlib's client switches to VFO B and back
-    // to reach it; frequency and mode in the VFO form, which names the VFO.
-    EXPECT_NE(dump.find("\ntargetable_vfo=0x0\n"), std::string::npos);
+    // The frequency not targetable in the plain form, so that Hamlib's client switches to VFO
+    // B and back to reach it; frequency and mode in the VFO form, which names the VFO.
+    EXPECT_NE(dump.find("\ntargetable_vfo=0x2\n"), std::string::npos);
     radio.ask("\\set_vfo_opt 1");
     const std::string vfoForm = radio.ask("\\dump_state").reply;
     EXPECT_EQ(vfoForm, DumpState(true));
