@@ -72,7 +72,13 @@ TEST_F(RadioReads, AReadRightAfterASetAnswersTheValueSetForEveryClient) {
 
     // Another client reads what one has just set; once the radio has reported, its word.
     Client setter(port), reader(port);
+    const size_t switched = simLog().size();
     EXPECT_EQ(setter.ask("V VFOA\n"), "RPRT 0\n");
+    // The switch is the setter's own until it stands: the setter goes quiet for a moment.
+    ASSERT_TRUE(waitFor("the switch standing", [&] {
+        const std::vector<std::string> log = simLogFrom(switched);
+        return std::find(log.begin(), log.end(), "fn0;") != log.end();
+    }));
     EXPECT_EQ(setter.ask("F 145600000\n"), "RPRT 0\n");
     EXPECT_EQ(reader.ask("f\nv\n", 2), "145600000\nVFOA\n");
     EXPECT_EQ(setter.ask("T 1\n"), "RPRT 0\n");

@@ -195,9 +195,10 @@ namespace e2e {
 namespace {
 
 // WSJT-X's split "Rig": split on with VFO B transmitting, then the transmit frequency read to
-// see whether it must be set. \chk_vfo answers 1, so Hamlib's client names VFO B in that read
-// ("f VFOB") instead of a plain "f" that means the VFO in use; it sees VFO B's own frequency,
-// sets the one it wants, and the radio transmits there.
+// see whether it must be set. The state dump says the frequency is not targetable, so Hamlib's
+// client reads VFO B by switching to it and back ("V VFOB", "i", "V VFOA") instead of a plain
+// "f" that means the VFO in use; it sees VFO B's own frequency, sets the one it wants, and the
+// radio transmits there.
 TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
     startShared();
     const size_t before = simLog().size();
@@ -228,10 +229,11 @@ TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
     EXPECT_NE(row(4).find("VFO A  - 145.502.0"), std::string::npos) << row(4);
 }
 
-// Hamlib's client reads VFO B when it opens (and here asks for it, too): the radio is switched
-// there to be asked and back, and the panel stays as it was, VFO A's line and nothing of VFO B.
+// Hamlib's client reads VFO B when it opens (and here, in the VFO form that
+// --rigctld-vfo-mode serves, names it, too): the radio is switched there to be asked and back,
+// and the panel stays as it was, VFO A's line and nothing of VFO B.
 TEST_F(Rigctld, AClientReadingVfoBLeavesThePanelAsItWas) {
-    startShared();
+    startShared({}, "--rigctld-vfo-mode");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     std::vector<std::string> before = screen();
     before.resize(10);
