@@ -141,10 +141,10 @@ void setMode(Request& r) {
 
 void getVfo(Request& r) {
     if (r.duplex()) {
-        r.value("VFO", r.band() == kMainBand ? "Main" : "Sub");
+        r.value("VFO", VfoNameOfBand(r.band() == kMainBand ? kMainBand : kSubBand));
         return;
     }
-    const char* name = vfoName(receiveTarget(r).vfo);
+    const char* name = VfoNameOfFunction(receiveTarget(r).vfo);
     if (name) {
         r.value("VFO", name);
     } else {
@@ -153,29 +153,23 @@ void getVfo(Request& r) {
 }
 
 void setVfo(Request& r) {
-    if (listed(r, kVfoNames, true)) return;
+    if (listed(r, VfoNamesText().c_str(), true)) return;
     if (!r.needArgs(1)) return;
-    const std::string_view t = r.arg(0);
-    char function = '\0';
-    if (sameWord(t, "VFOA") || sameWord(t, "A")) {
-        function = '0';
-    } else if (sameWord(t, "VFOB") || sameWord(t, "B")) {
-        function = '1';
-    } else if (sameWord(t, "MEM")) {
-        function = '2';
-    } else if (sameWord(t, "Main") || sameWord(t, "Sub")) {
+    const VfoName* name = FindVfoName(r.arg(0));
+    if (name && name->meaning == VfoMeaning::Band) {
         // The band the controls follow, as the D key switches it. Back from the client's own
         // VFO to the band's VFO in use (Hamlib's client goes back to "Main"), nothing is sent.
-        const char band = sameWord(t, "Main") ? kMainBand : kSubBand;
-        const bool back = r.client.ownVfo && band == r.band();
+        const bool back = r.client.ownVfo && name->band == r.band();
         r.then([&client = r.client] { client.ownVfo = '\0'; });
-        if (!back) r.send(wire::toggle(wire::kBand, std::string(1, band)));
+        if (!back) r.send(wire::toggle(wire::kBand, std::string(1, name->band)));
         return;
-    } else if (!sameWord(t, "currVFO") && !sameWord(t, "VFO")) {
+    }
+    if (name && name->meaning == VfoMeaning::Current) return;
+    if (!name || name->meaning != VfoMeaning::Function) {
         r.status = kInvalid;
         return;
     }
-    if (!function) return;
+    const char function = name->function;
     const char inUse = r.function();
     const bool otherVfo = (function == '0' || function == '1') && (inUse == '0' || inUse == '1') && function != inUse;
     if (otherVfo) {
