@@ -176,8 +176,9 @@ std::string readBack(char read, const ValueSet& set, const std::vector<std::stri
     return "answers" + answer + " after the set of line " + std::to_string(set.lineNumber) + " to" + want;
 }
 
-// A request of one line as Hamlib's client sends it in the VFO form, which rigpilot's
-// "\chk_vfo" asks for: the VFO named before the arguments of every request that takes one.
+// A request of one line as Hamlib's client sends it in the VFO form, which "\chk_vfo" asks for
+// once the connection has the VFO form: the VFO named before the arguments of every request
+// that takes one.
 std::string inVfoForm(const std::string& request) {
     static const std::set<std::string> kTakeVfo = {
         "f", "F", "m", "M", "t", "T", "s", "S", "i", "I", "x", "X", "k", "K", "e", "E", "j", "J",
