@@ -17,6 +17,7 @@
 #include "platform/service_notify.h"
 #include "rigctl/server.h"
 #include "satellite/calibration.h"
+#include "satellite/contact.h"
 #include "satellite/entries.h"
 #include "satellite/service.h"
 #include "station/event_log.h"
@@ -175,6 +176,8 @@ int RunFullScreen(const cli::ProgramOptions& start) {
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
         platform.clients = satellites.get();
+        // A contact logged while a satellite is tracked is a satellite contact.
+        platform.satelliteContact = [&satellites] { return satellite::ContactNow(*satellites, satellites->satNow()); };
         platform.reconnect = start.reconnect;
         platform.watchSilence = true;
         StationProgram station(platform);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../unit/adi_parse.h"
 #include "harness.h"
 
 namespace e2e {
@@ -186,6 +187,54 @@ TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(frequencies().size(), changes) << "writes after LOS";
     EXPECT_EQ(last("sub"), down);
+}
+
+// A contact logged while FO-29 is tracked is a satellite contact: the logbook's line is as
+// every other, its satellite details go beside it (logbook.sat), and the export to ADIF gives
+// what LoTW and the loggers read: PROP_MODE SAT, SAT_NAME, SAT_MODE, the uplink as FREQ and
+// BAND, the downlink as FREQ_RX and BAND_RX. A contact logged before tracking stays as it was.
+TEST_F(SatellitePass, AContactLoggedWhileTrackingIsASatelliteContactInTheAdif) {
+    const PassTimes pass = HighPass();
+    ASSERT_FALSE(pass.aos.empty());
+    startAt(Shifted(pass.aos, 120));
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    enterContact("W1AW", "59", "before");
+    trackFo29();
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.850.000"));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    enterContact("JA1SAT", "55", "via fo-29");
+    key("M-a");
+    ASSERT_TRUE(waitFor("two logbook lines", [&] {
+        const std::string lgb = readFile(dir + "/logbook.lgb");
+        return std::count(lgb.begin(), lgb.end(), '\n') == 2;
+    }));
+    // The logbook's lines have their seven fields, and only the satellite contact is beside it.
+    const std::string lgb = readFile(dir + "/logbook.lgb");
+    EXPECT_EQ(std::count(lgb.begin(), lgb.end(), ','), 12) << lgb;
+    const std::string sat = readFile(dir + "/logbook.sat");
+    EXPECT_EQ(sat.rfind("JA1SAT,", 0), 0u) << sat;
+    EXPECT_NE(sat.find(",FO-29,145950000,435850000\r\n"), std::string::npos) << sat;
+    EXPECT_EQ(std::count(sat.begin(), sat.end(), '\n'), 1) << sat;
+
+    const Ran r = runCommand({RIGPILOT_BIN, "export-adif", "--utc"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const adi::File f = adi::parse(r.out);
+    ASSERT_EQ(f.error, "") << r.out;
+    ASSERT_EQ(f.records.size(), 2u) << r.out;
+    adi::Record plain = f.records[0];
+    EXPECT_EQ(plain.count("PROP_MODE") + plain.count("SAT_NAME") + plain.count("FREQ_RX"), 0u) << r.out;
+    EXPECT_EQ(plain.at("FREQ"), "144.39");
+    EXPECT_EQ(plain.at("BAND"), "2m");
+    adi::Record via = f.records[1];
+    via.erase("QSO_DATE");
+    via.erase("TIME_ON");
+    const adi::Record want = {{"CALL", "JA1SAT"},   {"FREQ", "145.95"},     {"BAND", "2m"},
+                              {"FREQ_RX", "435.85"}, {"BAND_RX", "70cm"},   {"MODE", "SSB"},
+                              {"SUBMODE", "LSB"},   {"RST_SENT", "55"},     {"COMMENT", "via fo-29"},
+                              {"PROP_MODE", "SAT"}, {"SAT_NAME", "FO-29"},  {"SAT_MODE", "V/U"}};
+    EXPECT_EQ(via, want) << r.out;
 }
 
 }  // namespace
