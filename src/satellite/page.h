@@ -49,6 +49,7 @@ enum class PageAction {
     Tuned,           // the downlink moved (arrows)
     TypeFrequency,   // F: the operator types a downlink frequency
     Calibrated,      // + or -: the downlink offset moved by 10 Hz
+    Arm,             // A: the arming tone for the next transmission (a repeater to be woken)
 };
 
 constexpr int kPageTop = 15;    // the page's first row

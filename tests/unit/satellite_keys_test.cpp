@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "satellite/service.h"
+#include "satellite_sky.h"
 
 namespace rp::test {
 namespace {
@@ -18,33 +19,13 @@ double Now() { return std::chrono::duration<double>(std::chrono::system_clock::n
 
 // A satellite up now: closest approach 100 s from the test's start.
 std::vector<SatelliteEntry> Sky(double tca) {
-    SatelliteEntry e;
-    e.name = "TESTSAT";
     Transponder t;
     t.downLowHz = 435'800'000;
     t.downHighHz = 435'900'000;
     t.upLowHz = 145'900'000;
     t.upHighHz = 146'000'000;
     t.inverting = true;
-    e.transponders = {t};
-    e.look = [tca](double u) -> std::optional<SkyLook> {
-        const double x = u - tca;
-        SkyLook l;
-        l.rangeKm = std::sqrt(250000 + 49 * x * x);
-        l.rangeRateKmS = 49 * x / l.rangeKm;
-        l.elevationDeg = 60 - std::fabs(x) / 10;
-        return l;
-    };
-    e.findPass = [tca](double) {
-        PassSummary p;
-        p.kind = PassSummary::Found;
-        p.aos = tca - 600;
-        p.tca = tca;
-        p.los = tca + 600;
-        p.maxElevationDeg = 60;
-        return p;
-    };
-    return {e};
+    return PassOver(tca, "TESTSAT", t);
 }
 
 class SatelliteKeys : public ProgramTest {
