@@ -27,11 +27,11 @@ struct PassTimes {
     double maxElevation = 0;
 };
 
-// FO-29's first pass of 21 January 2018 over the station higher than 30 degrees, as the passes
-// command finds it.
-PassTimes HighPass() {
+// A satellite's (FO-29's) first pass of 21 January 2018 over the station higher than 30
+// degrees, as the passes command finds it.
+PassTimes HighPass(const std::string& satellite = "FO-29") {
     const std::string csv = run({RIGPILOT_BIN, "passes", "--tle", kElements, "--qth", kQth, "--from",
-                                 "2018-01-21T00:00:00Z", "--hours", "24", "FO-29"});
+                                 "2018-01-21T00:00:00Z", "--hours", "24", satellite});
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);  // the header
@@ -82,20 +82,21 @@ protected:
         key("1");
         ASSERT_TRUE(waitScreen("KENWOOD"));
     }
-    // Alt-P, then Page Down until FO-29 is the satellite chosen on the page, and Enter.
-    void trackFo29() {
+    // Alt-P, then Page Down until the satellite is the one chosen on the page, and Enter.
+    void track(const std::string& name) {
         key("M-p");
         ASSERT_TRUE(waitRow(15, " SATELLITES"));
         for (int i = 0; i < 20; ++i) {
             bool found = false;
-            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  FO-29", 0) == 0;
+            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  " + name + " ", 0) == 0;
             if (found) break;
             key("PageDown");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(waitScreen(">  FO-29"));
+        ASSERT_TRUE(waitScreen(">  " + name + " "));
         key("Enter");
     }
+    void trackFo29() { track("FO-29"); }
     void dial(const std::string& line) {
         std::ofstream fifo(dir + "/dial");
         fifo << line << "\n";
@@ -235,6 +236,39 @@ TEST_F(SatellitePass, AContactLoggedWhileTrackingIsASatelliteContactInTheAdif) {
                               {"SUBMODE", "LSB"},   {"RST_SENT", "55"},     {"COMMENT", "via fo-29"},
                               {"PROP_MODE", "SAT"}, {"SAT_NAME", "FO-29"},  {"SAT_MODE", "V/U"}};
     EXPECT_EQ(via, want) << r.out;
+}
+
+// SO-50 must be woken: A on its page puts the arming tone (74.4 Hz, tone 03) on the uplink, the
+// operator's transmission (F10, two and a half seconds) carries it, and once the radio reports
+// receive again the repeater's 67.0 Hz (tone 01) is back; the page says until when it is open.
+TEST_F(SatellitePass, SO50IsArmedForTheNextTransmissionAndItsToneComesBackAfter) {
+    const PassTimes pass = HighPass("SO-50");
+    ASSERT_FALSE(pass.aos.empty()) << "no pass of SO-50 over 30 degrees found";
+    startAt(Shifted(pass.aos, 120));
+    track("SO-50");
+    ASSERT_TRUE(waitScreen("TONE 67.0 ARM 74.4 (A)"));
+    ASSERT_TRUE(waitLog("tn01;"));  // the set-up: the repeater's tone
+    const size_t setUp = simLog().size();
+    key("A");
+    ASSERT_TRUE(waitScreen("SO-50: ARM 74.4 HZ, SEND 2 S"));
+    ASSERT_TRUE(waitFor("the arming tone", [&] {
+        const auto log = simLogFrom(setUp);
+        return std::find(log.begin(), log.end(), "tn03;") != log.end();
+    }));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    key("F10");
+    ASSERT_TRUE(waitLog("tx;"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    key("F10");
+    ASSERT_TRUE(waitLog("rx;"));
+    ASSERT_TRUE(waitFor("the repeater's tone after the transmission", [&] {
+        const auto log = simLogFrom(setUp);
+        const auto rx = std::find(log.begin(), log.end(), "rx;");
+        return rx != log.end() && std::find(rx, log.end(), "tn01;") != log.end();
+    }));
+    key("M-p");
+    ASSERT_TRUE(waitScreen("SO-50: OPEN TILL "));
 }
 
 }  // namespace
