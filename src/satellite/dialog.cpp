@@ -76,6 +76,7 @@ void RunSatellitePage(Program& p, SatelliteService& s) {
         }
         page.draw(p.con, s.satNow());
     }
+    page.erase(p.con);
     ShowHelpPage1(p);
 }
 
