@@ -50,6 +50,8 @@ std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
         while (auto f = reader.next()) {
             fields.push_back(std::move(*f));
             if (reader.endedLine()) break;
+            // A comma at the very end of the data leaves an empty last field.
+            if (reader.atEnd()) fields.emplace_back();
         }
         if (fields.size() == 1 && fields[0].find_first_not_of(' ') == std::string::npos) {
             if (!blankLine) blankLine = MemoryFileMistake{line, "a blank line between the records"};

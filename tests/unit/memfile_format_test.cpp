@@ -137,6 +137,8 @@ TEST(MemoryFileCheck, SavedAndEmptyFilesPassAndAnythingElseIsNamedByItsLine) {
         {"anything after a Ctrl-Z", saved + "\x1a" + random, 0, ""},
         {"blank lines at the end", saved + "\r\n  \r\n", 0, ""},
         {"a record without its line end", "0, ,05,00146940000,4,0,1,08,2,club", 0, ""},
+        {"empty notes without a line end", "0, ,05,00146940000,4,0,1,08,2,", 0, ""},
+        {"a lone comma", ",", 1, "2 fields where a record has ten"},
         {"random bytes", random, 1, ""},
         {"NULs", std::string(1000, '\0'), 1, "1 field where a record has ten"},
         {"hello world", "hello world", 1, "1 field where a record has ten"},
