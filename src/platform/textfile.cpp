@@ -1,6 +1,5 @@
 #include "platform/textfile.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -215,8 +214,9 @@ std::optional<std::string> temporaryOf(const std::string& entry) {
     const size_t mark = entry.size() - tail;
     if (entry.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0) return std::nullopt;
     for (size_t i = entry.size() - kUniqueChars; i < entry.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(entry[i]);
-        if (!std::isalnum(c)) return std::nullopt;
+        // mkstemp's letters and digits, in ASCII whatever the locale.
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
     }
     return entry.substr(0, mark);
 }
