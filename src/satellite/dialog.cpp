@@ -79,6 +79,7 @@ void RunSatellitePage(Program& p, SatelliteService& s) {
         }
         page.draw(p.con, s.satNow());
     }
+    page.erase(p.con);
     ShowHelpPage1(p);
 }
 

@@ -190,6 +190,16 @@ void SatellitePage::draw(Console& con, double now) {
     }
 }
 
+void SatellitePage::erase(Console& con) {
+    con.color(0, 0);
+    for (int i = 0; i < kPageRows; ++i) {
+        con.locate(kPageTop + i, 1);
+        // Row 25 runs to the corner: the screen does not scroll when its last cell is written.
+        con.print(std::string(kCols, ' '));
+    }
+    reset();
+}
+
 PageAction SatellitePage::key(const std::string& key, double now) {
     const int scan = ScanOf(key);
     const int count = static_cast<int>(satellites_.size());

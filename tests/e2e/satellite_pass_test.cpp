@@ -174,6 +174,34 @@ TEST_F(SatellitePass, SetUpTunedAcrossThePassbandAndTheDialFollowed) {
     ASSERT_TRUE(waitScreen("DOWN  SAT 435.852"));
 }
 
+// Esc from the page, tracking or not: the help area is page 1's own, row 25 included (page 1
+// writes its row 25 over what stands there).
+TEST_F(SatellitePass, EscFromThePageGivesBackHelpPage1Whole) {
+    const PassTimes pass = HighPass();
+    ASSERT_FALSE(pass.aos.empty());
+    startAt(Shifted(pass.aos, -20));
+    ASSERT_TRUE(waitRow(25, " ESC: RESET"));
+    const auto help = [&] {
+        const auto s = screen();
+        return std::vector<std::string>(s.begin() + 13, s.end());  // rows 14-25
+    };
+    const std::vector<std::string> page1 = help();
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        if (track) {
+            trackFo29();
+            ASSERT_TRUE(waitLog("md2;"));
+        } else {
+            key("M-p");
+        }
+        ASSERT_TRUE(waitRow(25, "PGUP/PGDN SAT"));
+        key("Escape");
+        ASSERT_TRUE(waitRow(15, " F1:  FREQ SOURCE"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(help(), page1);
+    }
+}
+
 TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
     const PassTimes pass = HighPass();
     ASSERT_FALSE(pass.los.empty());

@@ -28,6 +28,14 @@ std::vector<SatelliteEntry> Sky(double tca) {
     return PassOver(tca, "TESTSAT", t);
 }
 
+// Cells as the eye sees them: a blank shows no foreground colour.
+std::vector<Cell> Seen(std::vector<Cell> cells) {
+    for (Cell& c : cells) {
+        if (c.ch == ' ' && !c.blink) c.fg = 0;
+    }
+    return cells;
+}
+
 class SatelliteKeys : public ProgramTest {
 protected:
     SatelliteKeys() : service(nullptr, SatelliteClock(), Sky(Now() + 100)) { platform.clients = &service; }
@@ -64,6 +72,29 @@ TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
     // Esc left the page, not the program: page 1 of the help is back.
     EXPECT_EQ(con.text(15, 2, 16), "F1:  FREQ SOURCE");
     EXPECT_TRUE(tracking);
+}
+
+// Esc from the page, tracking or not: the help area is page 1 again cell for cell, row 25 too
+// (page 1 writes its row 25 over what stands there, so the page must not be left under it).
+TEST_F(SatelliteKeys, EscLeavesThePageWithNothingOfItBehindTheHelpPage) {
+    startOnCom1();
+    feedInfo(Info{});
+    const std::vector<Cell> helpPage = Seen(cells(14, 25));
+    const std::string page1Row25 = con.text(25);
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        con.type(keys::alt('p'));
+        if (track) con.type(keys::kEnter);
+        con.gap();
+        con.then([&] { EXPECT_EQ(con.text(25, 1, 9), "PGUP/PGDN"); });
+        con.type(keys::kEscape);
+        con.then([&] {
+            EXPECT_EQ(con.text(25), page1Row25);
+            EXPECT_TRUE(Seen(cells(14, 25)) == helpPage);
+            service.stop();
+        });
+        ASSERT_EQ(resume(), "script");
+    }
 }
 
 // F on the page while tracking: a downlink typed in MHz, in the satellite's frame. One beyond
