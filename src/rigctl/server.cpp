@@ -114,7 +114,9 @@ int RigctldServer::msUntilDue() const {
     if (now < acceptPausedUntil_) until(acceptPausedUntil_);
     for (const auto& c : clients_) {
         if (c->session.parked()) until(c->session.deadline());
-        if (c->session.options.ownVfo) until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
+        if (c->session.options.ownVfo && !c->session.parked()) {
+            until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
+        }
     }
     atMost(guard_.msUntilDue(now));
     // Answers waiting for a client to read them are tried again shortly.
