@@ -36,13 +36,11 @@
 
 #include "orbit/catalog.h"
 #include "orbit/orbit.h"
-#include "satellite/tracker.h"
 
 namespace {
 
-using rp::satellite::LookAt;
-using rp::satellite::SkyLook;
 namespace orbit = rp::orbit;
+using orbit::LookFunction;
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "sat_doppler: %s\n", why.c_str());
@@ -72,11 +70,11 @@ Args ParseArgs(int argc, char** argv) {
     return a;
 }
 
-LookAt Look(const Args& a) {
+LookFunction Look(const Args& a) {
     if (a.has("--synthetic")) {
         const double tca = a.number("--synthetic");
-        return [tca](double t) -> std::optional<SkyLook> {
-            SkyLook l;
+        return [tca](double t) -> std::optional<orbit::Look> {
+            orbit::Look l;
             const double x = t - tca, v = 7.0, d = 500.0;
             l.rangeKm = std::sqrt(d * d + v * v * x * x);
             l.rangeRateKmS = v * v * x / l.rangeKm;
@@ -94,17 +92,13 @@ LookAt Look(const Args& a) {
     const auto station = orbit::parseStation(a.get("--qth"), error);
     if (!station) Fail(error);
     const auto observer = std::make_shared<orbit::Observer>(*set, *station);
-    return [observer](double t) -> std::optional<SkyLook> {
-        const auto l = observer->look(t);
-        if (!l) return std::nullopt;
-        return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
-    };
+    return [observer](double t) { return observer->look(t); };
 }
 
 int Error(const Args& a) {
     const double from = a.number("--from"), seconds = a.number("--seconds"), offset = a.number("--offset");
     const double down = a.number("--down-hz");
-    const LookAt look = Look(a);
+    const LookFunction look = Look(a);
     std::ifstream in(a.get("--frequency-log"));
     if (!in) Fail("cannot read " + a.get("--frequency-log"));
     std::vector<std::pair<double, double>> sub;  // UTC, hertz
@@ -123,7 +117,7 @@ int Error(const Args& a) {
         if (sub.empty() || sub[k].first > t) continue;
         const auto l = look(t + offset);
         if (!l) continue;
-        const double e = sub[k].second - rp::satellite::HeardHz(down, l->rangeRateKmS);
+        const double e = sub[k].second - orbit::downlinkHeardHz(down, l->rangeRateKmS);
         largest = std::max(largest, std::fabs(e));
         squares += e * e;
         ++samples;
@@ -171,7 +165,7 @@ private:
 int Gpredict(const Args& a) {
     const double offset = a.number("--offset"), seconds = a.number("--seconds");
     const double down = a.number("--down-hz"), up = a.number("--up-hz");
-    const LookAt look = Look(a);
+    const LookFunction look = Look(a);
     Client c(static_cast<int>(a.number("--port")));
     c.ask("S 1 Main");
     long long lastDown = 0, lastUp = 0;
@@ -181,8 +175,8 @@ int Gpredict(const Args& a) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, next - RealNow())));
         const auto l = look(RealNow() + offset);
         if (!l) continue;
-        const long long d = std::llround(rp::satellite::HeardHz(down, l->rangeRateKmS));
-        const long long u = std::llround(rp::satellite::ToSendHz(up, l->rangeRateKmS));
+        const long long d = std::llround(orbit::downlinkHeardHz(down, l->rangeRateKmS));
+        const long long u = std::llround(orbit::uplinkToSendHz(up, l->rangeRateKmS));
         if (cycles > 0) c.ask("f");  // the dial check
         if (std::llabs(d - lastDown) >= 1) {
             char text[64];

@@ -7,7 +7,6 @@ namespace rp::satellite {
 
 namespace {
 
-constexpr double kSpeedOfLightKmS = 299792.458;
 // The rate of the Doppler drift is taken over this span either side of a moment.
 constexpr double kRateSpanS = 0.25;
 // Ticks come at least this often while tracking, at most this often.
@@ -17,9 +16,6 @@ constexpr double kFastestTickS = 0.01;
 constexpr double kWaitingTickS = 1.0;
 
 }  // namespace
-
-double HeardHz(double hz, double rangeRateKmS) { return hz * (1 - rangeRateKmS / kSpeedOfLightKmS); }
-double ToSendHz(double hz, double rangeRateKmS) { return hz / (1 - rangeRateKmS / kSpeedOfLightKmS); }
 
 Mode UplinkMode(const Transponder& t) {
     if (t.fm) return kFm;
@@ -43,9 +39,9 @@ double DownlinkFor(const Transponder& t, double upHz) {
     return t.inverting ? t.downHighHz - (upHz - t.upLowHz) : t.downLowHz + (upHz - t.upLowHz);
 }
 
-Tracker::Tracker(LookAt look, Settings settings) : look_(std::move(look)), settings_(settings) {}
+Tracker::Tracker(orbit::LookFunction look, Settings settings) : look_(std::move(look)), settings_(settings) {}
 
-void Tracker::choose(const Transponder& t, LookAt look) {
+void Tracker::choose(const Transponder& t, orbit::LookFunction look) {
     look_ = std::move(look);
     choose(t);
 }
@@ -98,8 +94,8 @@ double Tracker::threshold() const {
 std::optional<double> Tracker::wanted(Band b, double t) const {
     const auto look = look_(t);
     if (!look) return std::nullopt;
-    if (b == kDownlinkBand) return HeardHz(downSatHz_ + chosen_->downOffsetHz, look->rangeRateKmS);
-    return ToSendHz(upSatHz_, look->rangeRateKmS);
+    if (b == kDownlinkBand) return orbit::downlinkHeardHz(downSatHz_ + chosen_->downOffsetHz, look->rangeRateKmS);
+    return orbit::uplinkToSendHz(upSatHz_, look->rangeRateKmS);
 }
 
 void Tracker::reported(Band b, long long hz, double now) {
@@ -132,11 +128,13 @@ void Tracker::follow(Band b, long long hz, double now, Actions& out) {
     if (!look) return;
     const Transponder& t = *chosen_;
     if (b == kDownlinkBand) {
-        // hz = HeardHz(down + offset): back to the satellite's frame.
-        downSatHz_ = static_cast<double>(hz) / (1 - look->rangeRateKmS / kSpeedOfLightKmS) - t.downOffsetHz;
+        // hz is what the station hears of down + offset: back to the satellite's frame by the
+        // inverse of hearing, the correction an uplink is sent with.
+        downSatHz_ = orbit::uplinkToSendHz(static_cast<double>(hz), look->rangeRateKmS) - t.downOffsetHz;
         if (!t.fm) upSatHz_ = UplinkFor(t, downSatHz_);
     } else {
-        upSatHz_ = static_cast<double>(hz) * (1 - look->rangeRateKmS / kSpeedOfLightKmS);
+        // What the satellite hears of the uplink sent on hz.
+        upSatHz_ = orbit::downlinkHeardHz(static_cast<double>(hz), look->rangeRateKmS);
         if (!t.fm) downSatHz_ = DownlinkFor(t, upSatHz_);
     }
     held_[b] = hz;
@@ -280,8 +278,8 @@ View Tracker::view(double now) const {
     v.downSatHz = downSatHz_;
     v.upSatHz = upSatHz_;
     if (v.look) {
-        v.downRadioHz = HeardHz(downSatHz_ + chosen_->downOffsetHz, v.look->rangeRateKmS);
-        v.upRadioHz = chosen_->hasUplink() ? ToSendHz(upSatHz_, v.look->rangeRateKmS) : 0;
+        v.downRadioHz = orbit::downlinkHeardHz(downSatHz_ + chosen_->downOffsetHz, v.look->rangeRateKmS);
+        v.upRadioHz = chosen_->hasUplink() ? orbit::uplinkToSendHz(upSatHz_, v.look->rangeRateKmS) : 0;
         v.downDopplerHz = v.downRadioHz - (downSatHz_ + chosen_->downOffsetHz);
         v.upDopplerHz = chosen_->hasUplink() ? v.upRadioHz - upSatHz_ : 0;
     }

@@ -27,25 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "orbit/orbit.h"
+
 namespace rp::satellite {
-
-// The satellite as the station sees it at one moment: azimuth from north through east,
-// elevation, range in km, range rate in km/s (positive while it moves away).
-struct SkyLook {
-    double azimuthDeg = 0;
-    double elevationDeg = 0;
-    double rangeKm = 0;
-    double rangeRateKmS = 0;
-};
-
-// The look at a time (seconds since the Unix epoch, UTC); nothing where the orbit cannot be
-// propagated (a decayed satellite).
-using LookAt = std::function<std::optional<SkyLook>(double utc)>;
-
-// Doppler: the frequency heard of a downlink sent on `hz`, and the frequency to send so that
-// the satellite hears `hz`.
-double HeardHz(double hz, double rangeRateKmS);
-double ToSendHz(double hz, double rangeRateKmS);
 
 // The radio's modes as it numbers them on the wire.
 enum Mode : char { kLsb = '1', kUsb = '2', kCw = '3', kFm = '4' };
@@ -113,7 +97,7 @@ struct Actions {
 struct View {
     bool chosen = false;
     bool tracking = false;
-    std::optional<SkyLook> look;
+    std::optional<orbit::Look> look;
     double downSatHz = 0, upSatHz = 0;      // positions in the satellite's frame
     double downRadioHz = 0, upRadioHz = 0;  // Doppler-corrected, as the radio should hold them
     double downDopplerHz = 0, upDopplerHz = 0;
@@ -122,13 +106,13 @@ struct View {
 
 class Tracker {
 public:
-    explicit Tracker(LookAt look = nullptr, Settings settings = {});
+    explicit Tracker(orbit::LookFunction look = nullptr, Settings settings = {});
 
     // The transponder worked from now on (the page's choice): the downlink starts in the middle
     // of the passband. Tracking begins at the next tick that finds the satellite up or near.
     void choose(const Transponder& t);
     // The same for another satellite, whose look this is.
-    void choose(const Transponder& t, LookAt look);
+    void choose(const Transponder& t, orbit::LookFunction look);
     // No transponder any more: tracking stops, the radio stays.
     void release();
     bool chosen() const { return chosen_.has_value(); }
@@ -174,7 +158,7 @@ private:
     void follow(Band b, long long hz, double now, Actions& out);
     bool upAt(double t, bool& failed) const;
 
-    LookAt look_;
+    orbit::LookFunction look_;
     Settings settings_;
     std::optional<Transponder> chosen_;
     double downSatHz_ = 0;  // the downlink's position in the satellite's frame

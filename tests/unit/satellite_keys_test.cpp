@@ -27,9 +27,9 @@ std::vector<SatelliteEntry> Sky(double tca) {
     t.upHighHz = 146'000'000;
     t.inverting = true;
     e.transponders = {t};
-    e.look = [tca](double u) -> std::optional<SkyLook> {
+    e.look = [tca](double u) -> std::optional<orbit::Look> {
         const double x = u - tca;
-        SkyLook l;
+        orbit::Look l;
         l.rangeKm = std::sqrt(250000 + 49 * x * x);
         l.rangeRateKmS = 49 * x / l.rangeKm;
         l.elevationDeg = 60 - std::fabs(x) / 10;

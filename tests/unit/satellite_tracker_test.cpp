@@ -12,8 +12,8 @@ namespace {
 
 constexpr double kAos = 1000, kTca = 1300, kLos = 1600;
 
-std::optional<SkyLook> PassLook(double t) {
-    SkyLook l;
+std::optional<orbit::Look> PassLook(double t) {
+    orbit::Look l;
     const double x = t - kTca;
     const double v = 7.0, d = 500.0;
     l.rangeKm = std::sqrt(d * d + v * v * x * x);
@@ -106,17 +106,9 @@ struct PassRun {
 // The exact values the bands should hold at t.
 double ExactDown(const Tracker& tr, double t) {
     const View v = tr.view(t);
-    return HeardHz(v.downSatHz + tr.transponder()->downOffsetHz, PassLook(t)->rangeRateKmS);
+    return orbit::downlinkHeardHz(v.downSatHz + tr.transponder()->downOffsetHz, PassLook(t)->rangeRateKmS);
 }
-double ExactUp(const Tracker& tr, double t) { return ToSendHz(tr.view(t).upSatHz, PassLook(t)->rangeRateKmS); }
-
-TEST(SatelliteDoppler, HeardAndSentAreEachOthersInverse) {
-    // Approaching at 7 km/s the station hears a 435 MHz downlink 10.16 kHz high; the uplink is
-    // sent low by the same ratio.
-    EXPECT_NEAR(HeardHz(435e6, -7.0) - 435e6, 10157.0, 1.0);
-    EXPECT_NEAR(ToSendHz(145.9e6, -7.0) - 145.9e6, -3406.7, 1.0);
-    EXPECT_NEAR(HeardHz(ToSendHz(145.9e6, 3.3), 3.3), 145.9e6, 1e-6);
-}
+double ExactUp(const Tracker& tr, double t) { return orbit::uplinkToSendHz(tr.view(t).upSatHz, PassLook(t)->rangeRateKmS); }
 
 // The threshold rule over the whole pass: the error a band holds stays within its threshold
 // (plus what one tick of drift adds), swings both ways about zero rather than lagging, and a
@@ -260,7 +252,7 @@ TEST(Calibration, ShiftsOnlyTheDownlinkAndIsSentAtOnce) {
     ASSERT_TRUE(a.hz[1]);
     EXPECT_FALSE(a.hz[0]);
     EXPECT_NEAR(*a.hz[1], ExactDown(run.tracker, kAos + 20.06), 10);
-    EXPECT_NEAR(ExactDown(run.tracker, kAos + 20) - HeardHz(before.downSatHz, PassLook(kAos + 20)->rangeRateKmS), 20, 0.01);
+    EXPECT_NEAR(ExactDown(run.tracker, kAos + 20) - orbit::downlinkHeardHz(before.downSatHz, PassLook(kAos + 20)->rangeRateKmS), 20, 0.01);
     EXPECT_DOUBLE_EQ(run.tracker.transponder()->downOffsetHz, 20);
     EXPECT_DOUBLE_EQ(run.tracker.view(kAos + 20).upSatHz, before.upSatHz);
 }
