@@ -112,11 +112,12 @@ double ExactUp(const Tracker& tr, double t) { return orbit::uplinkToSendHz(tr.vi
 
 // The threshold rule over the whole pass: the error a band holds stays within its threshold
 // (plus what one tick of drift adds), swings both ways about zero rather than lagging, and a
-// band is written only when it is off by more than half its threshold.
+// band is written only when it is off by more than half its threshold. Each band's threshold
+// goes with its frequency: the 2 m uplink's is a third of the 70 cm downlink's, as its drift is.
 struct ThresholdCase {
     const char* name;
     Transponder transponder;
-    double threshold;
+    double threshold;  // on the downlink, 435.85 MHz (436.795 MHz FM)
     double latency;
     double maxError;  // the threshold, or half the drift between two writes on a slow line
     int maxWrites;    // over the 10 minutes of the pass
@@ -144,12 +145,16 @@ TEST_P(ThresholdRule, ErrorStaysInsideTheThresholdAboutZero) {
         ++samples;
     });
     ASSERT_GT(samples, 1000);
+    // The band's share of the downlink's threshold: its frequency's.
+    const double share[2] = {run.tracker.threshold(kUplinkBand) / run.tracker.threshold(kDownlinkBand), 1};
+    EXPECT_NEAR(share[0], c.transponder.upLowHz / c.transponder.downLowHz, 0.001);
+    EXPECT_NEAR(run.tracker.threshold(kDownlinkBand), c.threshold, c.threshold * 0.005);
     for (int b = 0; b < 2; ++b) {
         SCOPED_TRACE(b == 0 ? "uplink" : "downlink");
         // One tick's drift (142 Hz/s * 10 ms) and the rounding to the hertz come on top.
-        EXPECT_LE(worst[b], c.maxError + 3.0);
+        EXPECT_LE(worst[b], c.maxError * share[b] + 3.0);
         // Leading, not lagging: the mean error is a small part of the threshold.
-        EXPECT_LT(std::fabs(sum[b] / samples), c.threshold / 4);
+        EXPECT_LT(std::fabs(sum[b] / samples), c.threshold * share[b] / 4);
     }
     EXPECT_LE(run.writes, c.maxWrites);
     EXPECT_GT(run.writes, c.maxWrites / 10);
@@ -160,7 +165,7 @@ TEST_P(ThresholdRule, ErrorStaysInsideTheThresholdAboutZero) {
         for (int b = 0; b < 2; ++b) {
             if (!a.hz[b]) continue;
             if (last[b]) {
-                EXPECT_GT(std::llabs(*a.hz[b] - *last[b]), c.threshold / 2) << "at " << at << " band " << b;
+                EXPECT_GT(std::llabs(*a.hz[b] - *last[b]), c.threshold * share[b] / 2) << "at " << at << " band " << b;
             }
             last[b] = a.hz[b];
         }
