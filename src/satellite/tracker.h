@@ -80,7 +80,7 @@ struct Settings {
     double landedOnTopS = 0.5;      // ... except within this long of a dial move the radio
                                     // had been following the tracker before: that is a set
                                     // sent before the move landing on top of it
-    double maxLeadS = 5;            // the lead never reaches further ahead than this
+    double maxLeadS = 10;            // the lead never reaches further ahead than this
     double linePaceS = 0.09;        // the shortest time between two writes landing: at 4800
                                     // baud a frequency set and the information reply it
                                     // brings back take 87 ms

@@ -3,6 +3,7 @@
 // 70 cm downlink drifts by up to 142 Hz a second at closest approach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "satellite/tracker.h"
@@ -342,6 +343,65 @@ TEST(DialFollowed, TheRadioCatchingUpIsNotTheDial) {
         previous = run.radio.holds[1];
     });
     for (Event e : run.events) EXPECT_NE(e, Event::DialMoved);
+}
+
+// A step that was on its way when the operator turned the dial lands on top of the turn: the
+// radio reports the dial, then the step. The dial still wins: it is followed after its second,
+// the operator's value goes back to the radio Doppler-corrected, and the other band follows.
+TEST(DialFollowed, AStepLandingOnTopOfTheTurnDoesNotUndoIt) {
+    PassRun run;
+    run.tracker.choose(Linear(true));
+    const double t0 = kTca - 5;  // near closest approach, where the steps come fast
+    // The radio reports what it holds, as it does of the band the controls follow.
+    run.go(t0 - 10, t0, 0.01, 0.05, [&](double now) {
+        if (run.radio.holds[1]) run.tracker.reported(kDownlinkBand, *run.radio.holds[1], now);
+    });
+    const View before = run.tracker.view(t0);
+    const long long onTheWay = *before.held[1];  // the step sent last
+    const long long dialed = *run.radio.holds[1] + 1000;
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, dialed, t0 + 0.01)) << "the operator's";
+    run.radio.holds[1] = onTheWay;  // the step lands
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, onTheWay, t0 + 0.04)) << "still the operator's";
+    bool followed = false;
+    run.go(t0 + 0.05, t0 + 2, 0.01, 0.05, [&](double now) {
+        run.tracker.reported(kDownlinkBand, *run.radio.holds[1], now);
+        for (Event e : run.events) followed = followed || e == Event::DialMoved;
+    });
+    ASSERT_TRUE(followed);
+    const View after = run.tracker.view(t0 + 2);
+    EXPECT_NEAR(after.downSatHz - before.downSatHz, 1000, 200);  // the drift over the settling
+    EXPECT_NEAR(after.upSatHz - before.upSatHz, -(after.downSatHz - before.downSatHz), 1e-3);
+    EXPECT_NEAR(static_cast<double>(*run.radio.holds[1]), ExactDown(run.tracker, t0 + 2), 13);
+    EXPECT_NEAR(static_cast<double>(*run.radio.holds[0]), ExactUp(run.tracker, t0 + 2), 13);
+}
+
+// Before the radio has shown a value of the tracker's (the set-up still on its way), a report
+// of another value is no reason to hold back what waits for the line.
+TEST(DialFollowed, BeforeTheSetUpLandsTheOldFrequencyIsNotTheOperators) {
+    PassRun run;
+    run.tracker.choose(Linear(true));
+    run.go(kTca - 1, kTca - 1, 0.01, 0.05);
+    EXPECT_FALSE(run.tracker.reported(kDownlinkBand, 144'390'000, kTca - 0.99));
+    EXPECT_FALSE(run.tracker.reported(kDownlinkBand, *run.tracker.view(kTca).held[1], kTca - 0.9));
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, 435'000'000, kTca - 0.8));
+}
+
+// One propagation per moment: each tick looks at every moment it needs once, for both bands.
+TEST(ThresholdRule, EachMomentIsPropagatedOncePerTick) {
+    std::vector<double> asked;
+    Tracker tracker([&](double t) {
+        asked.push_back(t);
+        return PassLook(t);
+    });
+    tracker.choose(Linear(true));
+    for (double now = kTca - 30; now < kTca + 30; now += 0.01) {
+        asked.clear();
+        const Actions a = tracker.tick(now, now + 0.05);
+        std::vector<double> distinct = asked;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        ASSERT_EQ(asked.size(), distinct.size()) << "at " << now << (a.hz[0] && a.hz[1] ? ", both bands sent" : "");
+    }
 }
 
 // AOS and LOS: the set-up comes a minute before AOS (at once when chosen later, during the
