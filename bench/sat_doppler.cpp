@@ -1,11 +1,13 @@
 // The satellite Doppler figure's two helpers.
 //
 //   sat_doppler error --frequency-log FILE --from UTC --seconds N --offset S --down-hz HZ LOOK
+//   sat_doppler error ... --up-hz HZ LOOK
 //     Reads rigsim's frequency log and, every 100 ms from UTC (the computer's clock, seconds
 //     since the epoch) for N seconds, compares the frequency the sub band held with the exact
 //     Doppler-corrected downlink (HZ in the satellite's frame) at that moment of the satellite
-//     clock (the computer's clock + S). Prints "largest RMS samples changes": the largest and
-//     RMS error in hertz, the samples, and the sub band's changes in the window.
+//     clock (the computer's clock + S), or with --up-hz the main band's with the exact uplink
+//     to send. Prints "largest RMS samples changes": the largest and RMS error in hertz, the
+//     samples, and the band's changes in the window.
 //
 //   sat_doppler gpredict --port P --offset S --down-hz HZ --up-hz HZ --seconds N LOOK
 //     gpredict's way of working a "Duplex TRX" radio through rigctld: "S 1 Main" once, then
@@ -97,7 +99,9 @@ LookFunction Look(const Args& a) {
 
 int Error(const Args& a) {
     const double from = a.number("--from"), seconds = a.number("--seconds"), offset = a.number("--offset");
-    const double down = a.number("--down-hz");
+    const bool uplink = a.has("--up-hz");
+    const double satHz = a.number(uplink ? "--up-hz" : "--down-hz");
+    const std::string wanted = uplink ? "main" : "sub";
     const LookFunction look = Look(a);
     std::ifstream in(a.get("--frequency-log"));
     if (!in) Fail("cannot read " + a.get("--frequency-log"));
@@ -107,7 +111,7 @@ int Error(const Args& a) {
         std::istringstream f(line);
         double mono, utc, hz;
         std::string band;
-        if (f >> mono >> utc >> band >> hz && band == "sub") sub.emplace_back(utc, hz);
+        if (f >> mono >> utc >> band >> hz && band == wanted) sub.emplace_back(utc, hz);
     }
     double largest = 0, squares = 0;
     long samples = 0;
@@ -117,7 +121,9 @@ int Error(const Args& a) {
         if (sub.empty() || sub[k].first > t) continue;
         const auto l = look(t + offset);
         if (!l) continue;
-        const double e = sub[k].second - orbit::downlinkHeardHz(down, l->rangeRateKmS);
+        const double exact = uplink ? orbit::uplinkToSendHz(satHz, l->rangeRateKmS)
+                                    : orbit::downlinkHeardHz(satHz, l->rangeRateKmS);
+        const double e = sub[k].second - exact;
         largest = std::max(largest, std::fabs(e));
         squares += e * e;
         ++samples;

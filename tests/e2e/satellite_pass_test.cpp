@@ -74,10 +74,10 @@ protected:
         }
         return hz;
     }
-    void startAt(const std::string& satTime, const std::string& more = "") {
+    void startAt(const std::string& satTime, const std::string& more = "", const std::string& qth = kQth) {
         start({"--frequency-log", dir + "/frequencies", "--control", dir + "/dial"},
               "XDG_CONFIG_HOME=" + dir + "/config XDG_DATA_HOME=" + dir + "/data",
-              "--sat-time=" + satTime + " --tle " + kElements + " --qth " + kQth + " " + more);
+              "--sat-time=" + satTime + " --tle " + kElements + " --qth " + qth + " " + more);
         key("1");
         ASSERT_TRUE(waitScreen("KENWOOD"));
     }
@@ -170,6 +170,71 @@ TEST_F(SatellitePass, SetUpTunedAcrossThePassbandAndTheDialFollowed) {
     key("M-p");
     ASSERT_TRUE(waitScreen("DIAL FOLLOWED"));
     ASSERT_TRUE(waitScreen("DOWN  SAT 435.852"));
+}
+
+// Turns of the sub band's dial near closest approach, where the Doppler steps come fastest
+// (FO-29 at its elements' time, closest at 05:45:09Z over Berlin): each is the operator's and
+// wins over a step already on its way. No step on the old track follows it, the uplink moves
+// to match, and the page takes the new downlink.
+TEST_F(SatellitePass, DialTurnsNearClosestApproachAreNeverLost) {
+    startAt("2018-01-21T05:44:45Z", "", "52.52,13.40,40");
+    trackFo29();
+    ASSERT_TRUE(waitLog("md2;"));
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.850.000"));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    key("d");  // the controls to the sub band, so the radio reports it
+    ASSERT_TRUE(waitLog("dc1;"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        const size_t from = frequencies().size();
+        const long long up0 = last("main");
+        dial("sub +1000");
+        // The turn in the radio's log: a change of the sub band by 1 kHz from what it held.
+        size_t turned = 0;
+        long long dialed = 0;
+        ASSERT_TRUE(waitFor("the turn", [&] {
+            const auto f = frequencies();
+            long long held = 0;
+            for (size_t i = 0; i < f.size(); ++i) {
+                if (f[i].band != "sub") continue;
+                if (i >= from && held != 0 && std::llabs(f[i].hz - held - 1000) <= 2) {
+                    turned = i;
+                    dialed = f[i].hz;
+                    return true;
+                }
+                held = f[i].hz;
+            }
+            return false;
+        }));
+        ASSERT_TRUE(waitFor("the uplink 1 kHz down", [&] { return std::llabs(last("main") - up0 + 1000) < 250; }, 6000));
+        // Every value of the sub band after the turn is on the new track (the old one lies
+        // 1 kHz below; the drift over these seconds is a few hundred hertz at most).
+        const auto f = frequencies();
+        for (size_t i = turned + 1; i < f.size(); ++i) {
+            if (f[i].band == "sub") EXPECT_LT(std::llabs(f[i].hz - dialed), 500) << "a step on the old track: " << f[i].hz;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    key("M-p");
+    ASSERT_TRUE(waitScreen("DIAL FOLLOWED"));
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.853"));
+    // The uplink moved with it through the inverting transponder: the two still add up to the
+    // passbands' edges (145.900 + 435.900 MHz).
+    const auto hertzAfter = [&](const std::string& label) {
+        for (const std::string& r : screen()) {
+            const size_t at = r.find(label);
+            if (at == std::string::npos) continue;
+            std::string digits;
+            for (char ch : r.substr(at + label.size(), 11)) {
+                if (ch != '.') digits += ch;
+            }
+            return std::stoll(digits);
+        }
+        return 0LL;
+    };
+    EXPECT_NEAR(hertzAfter("DOWN  SAT ") + hertzAfter("UP    SAT "), 581'800'000, 1);
 }
 
 TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
