@@ -237,6 +237,76 @@ TEST_F(SatellitePass, DialTurnsNearClosestApproachAreNeverLost) {
     EXPECT_NEAR(hertzAfter("DOWN  SAT ") + hertzAfter("UP    SAT "), 581'800'000, 1);
 }
 
+// The frequencies the radio held through 40 s of the pass around FO-29's closest approach
+// (05:45:09Z over Berlin), sampled every 0.1 s from rigsim's log against Skyfield's Doppler:
+// the 70 cm downlink within its 10 Hz threshold and what one write's landing adds, the 2 m
+// uplink within its own, a third of that as its drift is a third: the line is used evenly, and
+// the 2 m band is held as closely for its frequency as the 70 cm one.
+TEST_F(SatellitePass, BothBandsHoldTheDopplerOfSkyfieldInProportion) {
+    const Ran probe = runCommand({SKYFIELD_PYTHON, "-c", "import skyfield.api, sgp4.api"});
+    ASSERT_EQ(probe.status, 0) << "Skyfield cannot be imported by " << SKYFIELD_PYTHON
+                               << " (install it with: sudo apt-get install python3-skyfield)\n" << probe.err;
+    std::tm tm{};
+    strptime("2018-01-21T05:45:09Z", "%Y-%m-%dT%H:%M:%SZ", &tm);
+    const double tca = static_cast<double>(timegm(&tm));
+    const double real = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The satellite clock runs this far behind the computer's: 20 s before closest approach
+    // comes 8 s from now, time for the set-up.
+    const long long offset = std::llround(tca - 20 - (real + 8));
+    startAt(std::to_string(offset), "", "52.52,13.40,40");
+    trackFo29();
+    ASSERT_TRUE(waitLog("md2;"));
+    key("Escape");
+    const double from = tca - 20, seconds = 40;
+    const double endReal = from + seconds - static_cast<double>(offset);
+    for (;;) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (now > endReal + 0.5) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const Ran peer = runCommand({SKYFIELD_PYTHON, ORBIT_PEER, "track", kElements, "24278", "52.52", "13.40", "40",
+                                 std::to_string(static_cast<long long>(from)), std::to_string(static_cast<long long>(seconds)),
+                                 "0.1"});
+    ASSERT_EQ(peer.status, 0) << peer.err;
+    std::vector<std::pair<double, double>> rate;  // satellite clock, range rate km/s
+    std::istringstream lines(peer.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<double> f;
+        std::stringstream cut(line);
+        for (std::string field; std::getline(cut, field, ',');) f.push_back(std::stod(field));
+        if (f.size() == 5) rate.emplace_back(f[0], f[4]);
+    }
+    ASSERT_GT(rate.size(), 390u);
+    const auto changes = frequencies();
+    constexpr double kC = 299792.458;
+    double largest[2] = {0, 0}, squares[2] = {0, 0};
+    int samples = 0;
+    for (const auto& [sat, rr] : rate) {
+        const double at = sat - static_cast<double>(offset);  // on the computer's clock, as the log
+        long long held[2] = {0, 0};
+        for (const Change& c : changes) {
+            if (c.utc > at) break;
+            held[c.band == "sub"] = c.hz;
+        }
+        ASSERT_TRUE(held[0] && held[1]) << "nothing held at " << sat;
+        const double exact[2] = {145'950'000 / (1 - rr / kC), 435'850'000 * (1 - rr / kC)};
+        for (int b = 0; b < 2; ++b) {
+            const double e = static_cast<double>(held[b]) - exact[b];
+            largest[b] = std::max(largest[b], std::fabs(e));
+            squares[b] += e * e;
+        }
+        ++samples;
+    }
+    const double rms[2] = {std::sqrt(squares[0] / samples), std::sqrt(squares[1] / samples)};
+    std::printf("held against Skyfield, %d samples: 2 m uplink largest %.1f Hz RMS %.1f Hz, 70 cm downlink largest %.1f Hz "
+                "RMS %.1f Hz\n", samples, largest[0], rms[0], largest[1], rms[1]);
+    EXPECT_LT(largest[1], 20);  // the threshold and a write's landing
+    EXPECT_LT(largest[0], 8);
+    // In proportion: the 2 m band's error about a third of the 70 cm band's, not the same.
+    EXPECT_LT(largest[0], largest[1] * 0.55);
+    EXPECT_LT(rms[0], rms[1] * 0.55);
+}
+
 TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
     const PassTimes pass = HighPass();
     ASSERT_FALSE(pass.los.empty());
