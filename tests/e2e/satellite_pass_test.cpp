@@ -213,7 +213,9 @@ TEST_F(SatellitePass, DialTurnsNearClosestApproachAreNeverLost) {
         // 1 kHz below; the drift over these seconds is a few hundred hertz at most).
         const auto f = frequencies();
         for (size_t i = turned + 1; i < f.size(); ++i) {
-            if (f[i].band == "sub") EXPECT_LT(std::llabs(f[i].hz - dialed), 500) << "a step on the old track: " << f[i].hz;
+            if (f[i].band == "sub") {
+                EXPECT_LT(std::llabs(f[i].hz - dialed), 500) << "a step on the old track: " << f[i].hz;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
