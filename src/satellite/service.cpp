@@ -226,7 +226,7 @@ void SatelliteService::serve(Program& p) {
     if (!tracker_.tracking()) staged_ = {};  // after LOS nothing more goes out
     // A report on its way in (read in part, or waiting on the line) is heard out first: it may
     // be the operator's dial, which the steps waiting must not be sent after.
-    reportComing_ = st.status.replyInProgress.compare(0, 2, "IF") == 0 || (linkUp && p.link.waiting() > 0);
+    reportComing_ = staged_.any() && (st.status.replyInProgress.compare(0, 2, "IF") == 0 || (linkUp && p.link.waiting() > 0));
     if (staged_.any() && linkUp && !reportComing_ && Steady::now() >= lineFreeAt()) {
         const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
         staged_ = {};
