@@ -70,7 +70,8 @@ int SatelliteService::msUntilDue() const {
         const int ms = static_cast<int>(std::ceil(in * 1000));
         due = due < 0 ? ms : std::min(due, ms);
     }
-    if (staged_.any()) {
+    // While a report is heard out the line's own event wakes the program.
+    if (staged_.any() && !reportComing_) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFreeAt() - Steady::now()).count();
         const int ms = static_cast<int>(std::max<long long>(0, wait));
         due = due < 0 ? ms : std::min(due, ms);
@@ -228,8 +229,11 @@ void SatelliteService::serve(Program& p) {
             const char function = info[30];
             function_[band == '1'] = function;
             const std::string digits = info.substr(2, 11);
-            if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos)
-                tracker_.reported(band == '1' ? kDownlinkBand : kUplinkBand, std::stoll(digits), now);
+            const Band b = band == '1' ? kDownlinkBand : kUplinkBand;
+            // The operator's dial wins over a step of that band still waiting for the line.
+            if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos &&
+                tracker_.reported(b, std::stoll(digits), now))
+                staged_.hz[b].reset();
             // A transmission armed for a repeater that must be woken: its end puts the
             // repeater's tone back.
             const Arming::State before = arming_.state();
@@ -251,7 +255,10 @@ void SatelliteService::serve(Program& p) {
         }
     }
     if (!tracker_.tracking()) staged_ = {};  // after LOS nothing more goes out
-    if (staged_.any() && linkUp && Steady::now() >= lineFreeAt()) {
+    // A report on its way in (read in part, or waiting on the line) is heard out first: it may
+    // be the operator's dial, which the steps waiting must not be sent after.
+    reportComing_ = staged_.any() && (st.status.replyInProgress.compare(0, 2, "IF") == 0 || (linkUp && p.link.waiting() > 0));
+    if (staged_.any() && linkUp && !reportComing_ && Steady::now() >= lineFreeAt()) {
         const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
         staged_ = {};
         write(p, commands);
