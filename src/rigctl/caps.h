@@ -19,9 +19,9 @@ extern const char* const kVfoOpNames;     // G ?, \vfo_op ?
 // \get_modes: the modes, then each mode's passbands.
 const std::string& ModesText();
 
-// The transmitter's nominal full output on the band of `hz`, in milliwatts: 45 W on 2 m, 40 W
-// on 70 cm and 10 W on 23 cm, the TS-790A's published figures (the radio gives no power
-// reading and takes no power setting over its serial line). Nothing outside the bands.
+// The transmitter's nominal full output on the band of `hz`, in milliwatts (core/bands.h; the
+// radio gives no power reading and takes no power setting over its serial line). Nothing
+// outside the bands.
 std::optional<long> NominalMilliwatts(uint64_t hz);
 
 // \dump_caps: what Hamlib's daemon prints of a rig's capabilities, line by line
