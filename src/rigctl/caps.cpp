@@ -5,10 +5,10 @@
 
 #include "core/bands.h"
 #include "core/tones.h"
+#include "rigctl/vfo_names.h"
 
 namespace rp::rigctl {
 
-const char* const kVfoNames = "VFOA VFOB Sub Main MEM ";
 const char* const kModeNames = "CW USB LSB FM ";
 const char* const kFunctionNames = "TONE TSQL LOCK MUTE RIT SATMODE ";
 const char* const kLevelNames = "RAWSTR STRENGTH ";
@@ -27,7 +27,8 @@ std::string ranges(bool transmit) {
     std::string out;
     for (const RadioBand& b : kRadioBands) {
         out += "\t" + std::to_string(b.lowHz) + " Hz - " + std::to_string(b.highHz) + " Hz\n";
-        out += "\t\tVFO list: VFOA VFOB \n\t\tMode list: CW USB LSB FM \n\t\tAntenna list: ANT_NONE\n";
+        out += std::string("\t\tVFO list: ") + VfoNameOfFunction('0') + " " + VfoNameOfFunction('1') +
+               " \n\t\tMode list: CW USB LSB FM \n\t\tAntenna list: ANT_NONE\n";
         if (transmit) {
             out += "\t\tLow power: " + std::to_string(b.lowMw / 1000) + " W, High power: " +
                    std::to_string(b.fullMw / 1000) + " W\n";
@@ -92,7 +93,7 @@ const std::string& DumpCaps() {
         s += "Set level:\t\n";
         s += "Get parameters:\t\nSet parameters:\t\n";
         s += std::string("Mode list:\t") + kModeNames + "\n";
-        s += std::string("VFO list:\t") + kVfoNames + "\n";
+        s += "VFO list:\t" + VfoNamesText() + "\n";
         s += std::string("VFO Ops:\t") + kVfoOpNames + "\n";
         s += "Scan Ops:\tVFO MEM STOP \n";
         s += "Number of banks:\t0\n";

@@ -9,8 +9,8 @@
 
 namespace rp::rigctl {
 
-// The lists, in Hamlib's order (the order of its bit masks), each name followed by a blank.
-extern const char* const kVfoNames;       // V ?, \get_vfo_list
+// The lists, in Hamlib's order (the order of its bit masks), each name followed by a blank
+// (the VFOs' is rigctl/vfo_names.h's).
 extern const char* const kModeNames;      // M ?
 extern const char* const kFunctionNames;  // u ?, U ?
 extern const char* const kLevelNames;     // l ? (nothing can be set: L ? is empty)

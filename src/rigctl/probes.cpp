@@ -37,7 +37,7 @@ void getRigInfo(Request& r) {
         const ModeName* m = modeByDigit(modeOf(r, t));
         const bool isRx = rx.band == t.band && rx.vfo == vfo;
         const bool isTx = tx.band == t.band && tx.vfo == vfo;
-        text += std::string("VFO=") + vfoName(vfo) + " Freq=" + (digits.empty() ? "0" : number(digits)) +
+        text += std::string("VFO=") + VfoNameOfFunction(vfo) + " Freq=" + (digits.empty() ? "0" : number(digits)) +
                 " Mode=" + (m ? m->token : "None") + " Width=" + (m ? m->passband : "0") + " RX=" + (isRx ? "1" : "0") +
                 " TX=" + (isTx ? "1" : "0") + "\n";
     }
@@ -67,7 +67,7 @@ void getLockMode(Request& r) {
     r.value("Locked", "0");
     r.withReport = true;
 }
-void getVfoList(Request& r) { r.value("VFOs", kVfoNames); }
+void getVfoList(Request& r) { r.value("VFOs", VfoNamesText()); }
 void getModes(Request& r) { r.value("", ModesText()); }
 
 // The radio has no clock: the computer's, local time with its offset from UTC.
