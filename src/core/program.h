@@ -107,8 +107,8 @@ struct ProgramState {
     // A dialog has its question, its echo or its message on the prompt line (row 13); see
     // PromptLineOwner.
     bool promptLineOwned = false;
-    // What the rigctld server did of its own accord (the transmitter unkeyed), for the prompt
-    // line; empty when nothing is to be told.
+    // What is told on the prompt line unasked (the transmitter unkeyed, the radio silent, a
+    // satellite's rising and setting; Program::postNotice); empty when nothing is to be told.
     std::string notice;
     bool noticeBeeped = false;
     bool noticeSilence = false;  // the notice says the radio does not answer
@@ -200,6 +200,14 @@ public:
     void heardReply();
     // The working connection is up: the radio owes nothing yet.
     void linkUp();
+    // Puts a notice up for the prompt line (ShowNotice draws it, with one beep), in place of
+    // any other.
+    enum class Notice {
+        AsWritten,    // the text as it is: it tells its own time
+        Stamped,      // after the clock's time and two blanks
+        RadioSilent,  // stamped, and the one that goes when the radio answers again
+    };
+    void postNotice(const std::string& text, Notice kind);
     // The device of the port key ("1" COM1, "2" COM2); empty for the others.
     std::string portPath() const;
     // Opens the port of the port key for the probe or for good (nothing for "3" and "4");

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/line_pace.h"
 #include "core/program.h"
 #include "core/tones.h"
 #include "orbit/utc.h"
+#include "platform/deadline.h"
 
 namespace rp::satellite {
 
@@ -15,12 +17,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// One character on the 4800-baud line, 11 bits.
-constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
 // A frequency set, with the band switched there and back, and the information request behind
 // it: the time from the write to the radio having taken it.
-constexpr double kSetLandsS = 25 * 11.0 / 4800;
-constexpr size_t kInfoReplyChars = 38;
+constexpr double kSetLandsS = line::seconds(25);
 
 double RealNow() {
     timespec t{};
@@ -66,14 +65,12 @@ int SatelliteService::msUntilDue() const {
     // The tracker runs only while the link is up; until then the link's own event wakes the
     // program.
     if (tracker_.chosen() && linkUp_) {
-        const double in = std::max(0.0, tracker_.nextTickAt() - satNow());
-        const int ms = static_cast<int>(std::ceil(in * 1000));
+        const int ms = msLeft(std::chrono::duration<double>(tracker_.nextTickAt() - satNow()));
         due = due < 0 ? ms : std::min(due, ms);
     }
     // While a report is heard out the line's own event wakes the program.
     if (staged_.any() && !reportComing_) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFreeAt() - Steady::now()).count();
-        const int ms = static_cast<int>(std::max<long long>(0, wait));
+        const int ms = msLeft(lineFreeAt() - Steady::now());
         due = due < 0 ? ms : std::min(due, ms);
     }
     return due;
@@ -179,8 +176,7 @@ void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
         page_.setMessage(text);
         // The prompt line tells of rising and setting; the page of everything.
         if (e == Event::Aos || e == Event::Los || e == Event::Lost) {
-            p.st.notice = text;
-            p.st.noticeBeeped = false;
+            p.postNotice(text, Program::Notice::AsWritten);
         }
     }
 }
@@ -212,7 +208,7 @@ void SatelliteService::write(Program& p, const std::vector<std::string>& command
     std::string text;
     for (const std::string& c : commands) text += c;
     p.link.write(text);
-    nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+    nextWrite_ = line::freeAfter(Steady::now(), text.size(), line::kInfoReplyChars);
 }
 
 void SatelliteService::serve(Program& p) {
