@@ -36,7 +36,7 @@ enum Status {
 // many replies of each kind have ended so far (the same reply twice is still two reports).
 struct RadioView {
     bool linkUp = false;          // the working connection is open and its receive event armed
-    std::string_view infoReply;   // the last information reply filed ("IF...", may be growing)
+    std::string_view infoReply;   // the last whole information reply that ended ("IF", 35 characters)
     std::string_view meterReply;  // the last S-meter reply filed ("SM...")
     uint64_t infoReplies = 0;     // information replies ended
     uint64_t meterReplies = 0;    // S-meter replies ended
@@ -79,8 +79,11 @@ public:
     // A whole information reply has come in since the link came up.
     bool known() const { return !info_.empty(); }
     // The radio does not answer: what it last said may be stale, and a set would reach it late
-    // or never, so requests are refused until it answers again.
-    bool silent() const { return silent_; }
+    // or never, so requests are refused until it answers again. So too when a set went out and
+    // the radio has not reported for kSetShownFor since (it answered other commands than the
+    // ones asked, or the request was lost): its last report is older than the set, so requests
+    // are refused until it reports again, never answered with the value the set replaced.
+    bool silent() const { return silent_ || unreported_; }
     // The last whole information reply (37 characters), with the sets not yet reported on
     // written over it: what the radio shows once it has taken them.
     const std::string& info() const { return shown_; }
@@ -177,6 +180,7 @@ private:
     Clock::time_point owedSince_{};  // the last change of the information requests owed
     bool infoComing_ = false;
     bool silent_ = false;
+    bool unreported_ = false;  // a set's time ran out before the radio reported after it
     Clock::time_point meterAt_{}, busyAt_{};
     bool wantMeter_ = false, wantBusy_ = false;
     bool meterOut_ = false, busyOut_ = false;

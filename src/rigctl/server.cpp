@@ -293,7 +293,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
 void RigctldServer::serve(Program& p) {
     ProgramState& st = p.st;
     const std::string& coming = st.status.replyInProgress;
-    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
+    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.tally.lastInfo,
                                  st.status.lastMeterReply,   st.tally.info,
                                  st.tally.meter,             st.tally.busy,
                                  st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
