@@ -247,6 +247,13 @@ public:
     // lines behind it.
     bool resume(RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
     bool parked() const { return parked_.has_value(); }
+    // The work of one turn of the server's: requests answered, a long answer counting as one
+    // more for every 256 bytes, so that one client's flood of requests never holds up the
+    // others for long. What a turn does not cover is parked for the next (behind()); resume
+    // goes on with it. Without turns (newTurn never called) there is no limit.
+    static constexpr size_t kWorkPerTurn = 200;
+    void newTurn() { budget_ = kWorkPerTurn; }
+    bool behind() const { return parked_.has_value() && behind_; }
     // When a parked line times out.
     Clock::time_point deadline() const { return parkedAt_ + kQuestionTimeout; }
     bool quit() const { return quit_; }
@@ -264,6 +271,9 @@ private:
     Clock::time_point parkedAt_{};
     std::string waiting_;  // bytes behind the parked line
     bool quit_ = false;
+    size_t budget_ = SIZE_MAX;  // the work left in this turn
+    bool behind_ = false;       // the parked line waits for the next turn, not for a reading
+    size_t lineAnswer_ = 0;     // bytes answered to the line in progress, over all its turns
 };
 
 // Sets waiting for the line, merged so that a stream of sets faster than the radio's line

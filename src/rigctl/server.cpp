@@ -116,6 +116,8 @@ int RigctldServer::msUntilDue() const {
         if (c->session.parked()) until(c->session.deadline());
     }
     atMost(guard_.msUntilDue(now));
+    // A client behind with its requests is served again at once.
+    if (std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->session.behind(); })) atMost(0);
     // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
     if (waiting) atMost(kOutputRetryMs);
@@ -165,7 +167,9 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
-    while (total < kReadPerServe && !c.closing && !c.sentAll && c.output.size() <= kMaxOutput) {
+    // A client behind with its requests is read from again once it has caught up: meanwhile
+    // what it sends waits in its socket.
+    while (total < kReadPerServe && !c.closing && !c.sentAll && !c.session.behind() && c.output.size() <= kMaxOutput) {
         const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
@@ -247,6 +251,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
     const auto now = Clock::now();
     radio_.update(radio, now);
+    for (auto& c : clients_) c->session.newTurn();
     ready_.clear();
     ready_.add(listener_.fd());
     for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
@@ -263,7 +268,8 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         }
         if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
     }
-    // Lines parked for a reading go on once it has come, or has not in time.
+    // Lines parked for a reading go on once it has come, or has not in time; lines of a client
+    // behind go on with this turn's work.
     for (auto& c : clients_) {
         if (!c->conn.isOpen() || !c->session.parked()) continue;
         rigctl::Outcome out;
