@@ -552,5 +552,36 @@ TEST_F(Headless, RepliesToCommandsNotAskedDoNotUndoASet) {
     EXPECT_EQ(readsUntil("146520000"), "146520000\n");
 }
 
+// One client writes 4,000 requests on each of three lines in one write, three times over, and
+// reads none of the answers yet; another client's request sent behind them is answered while
+// the first write's answers are not even through, and the flood gets every answer in the end.
+TEST_F(Headless, AFloodOfRequestsHoldsUpNoOtherClient) {
+    ASSERT_NO_FATAL_FAILURE(startOnPtyRadio());
+    Client flood(port);
+    const int big = 4 << 20;  // room for every answer at once: the socket never holds them back
+    ::setsockopt(flood.fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    ASSERT_EQ(flood.ask("f\n"), "144390000\n");
+    const std::string line = std::string(4000, 'f') + "\n";
+    const std::string write = line + line + line;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        flood.send(write + write + write);
+        client->send("v\n");
+        ASSERT_EQ(client->line(3000), "VFOA");
+        // What the flood has been answered by then.
+        while (flood.receive(0) && flood.pending.size() < 36000u * 10) {
+            pollfd p{flood.fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+        }
+        EXPECT_LT(std::count(flood.pending.begin(), flood.pending.end(), '\n'), 12000);
+        ASSERT_TRUE(waitFor("every answer of the flood", [&] {
+            flood.receive(20);
+            return std::count(flood.pending.begin(), flood.pending.end(), '\n') >= 36000;
+        }));
+        EXPECT_EQ(flood.pending.size(), 36000u * 10);
+        flood.pending.clear();
+    }
+}
+
 }  // namespace
 }  // namespace e2e

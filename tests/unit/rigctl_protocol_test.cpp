@@ -407,6 +407,42 @@ TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
     EXPECT_TRUE(junk.commands.empty());
 }
 
+// Turns of the server's: each answers a turn's work, a line longer than that goes on where it
+// stopped in the next turn, and the lines behind it wait; nothing is lost or answered twice.
+TEST(RigctlSession, ATurnAnswersATurnsWorkAndTheRestWaitsForTheNext) {
+    Radio radio;
+    radio.report();
+    Session flood;
+    Outcome out;
+    const size_t n = 3 * Session::kWorkPerTurn + 7;
+    flood.newTurn();
+    EXPECT_TRUE(flood.feed(std::string(n, 'f') + "\nF 145000000 v\n", radio.state, out));
+    EXPECT_EQ(out.reply.size(), Session::kWorkPerTurn * 10);
+    EXPECT_TRUE(flood.behind());
+    EXPECT_TRUE(flood.resume(radio.state, out));  // the same turn: nothing more
+    EXPECT_EQ(out.reply.size(), Session::kWorkPerTurn * 10);
+    int turns = 1;
+    for (; flood.behind() && turns < 10; ++turns) {
+        flood.newTurn();
+        EXPECT_TRUE(flood.resume(radio.state, out));
+    }
+    EXPECT_EQ(turns, 4);
+    std::string all;
+    for (size_t i = 0; i < n; ++i) all += "144390000\n";
+    EXPECT_EQ(out.reply, all + "RPRT 0\nVFOA\n");
+    EXPECT_EQ(out.commands, std::vector<std::string>{"FA00145000000;"});
+    // A long answer costs more: a turn gives far fewer of them.
+    Session dumps;
+    Outcome big;
+    dumps.newTurn();
+    std::string dumpLine;
+    for (int i = 0; i < 60; ++i) dumpLine += "\\dump_state ";
+    EXPECT_TRUE(dumps.feed(dumpLine + "\n", radio.state, big));
+    const size_t each = 1 + DumpState().size() / 256;
+    EXPECT_EQ(big.reply.size(), (Session::kWorkPerTurn + each - 1) / each * DumpState().size());
+    EXPECT_TRUE(dumps.behind());
+}
+
 TEST(RigctlSession, ALineLongerThan4KiBEndsTheClient) {
     Radio radio;
     radio.report();
