@@ -296,15 +296,20 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     flushSets(send, now);
 }
 
+rigctl::RadioView ReplyStoreView(const Program& p) {
+    const ProgramState& st = p.st;
+    const std::string& coming = st.status.replyInProgress;
+    return {st.eventArmed && p.link.isOpen(), st.tally.lastInfo,
+            st.status.lastMeterReply,          st.tally.info,
+            st.tally.meter,                    st.tally.busy,
+            st.tally.busyDigit,                coming.compare(0, 2, "IF") == 0,
+            st.silence.silent(),               st.look.reply,
+            st.look.replies};
+}
+
 void RigctldServer::serve(Program& p) {
     ProgramState& st = p.st;
-    const std::string& coming = st.status.replyInProgress;
-    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.tally.lastInfo,
-                                 st.status.lastMeterReply,   st.tally.info,
-                                 st.tally.meter,             st.tally.busy,
-                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
-                                 st.silence.silent(),        st.look.reply,
-                                 st.look.replies};
+    const rigctl::RadioView view = ReplyStoreView(p);
     serve(view, [&p](const std::string& text) { p.write(text); });
     // A look at another VFO went out: the radio's reports of it stay off the panel until the
     // radio is back, or for as long as a question may take.
