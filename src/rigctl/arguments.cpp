@@ -110,15 +110,6 @@ const ModeName* modeByDigit(char digit) {
     return nullptr;
 }
 
-const char* vfoName(char function) {
-    switch (function) {
-        case '0': return "VFOA";
-        case '1': return "VFOB";
-        case '2': return "MEM";
-        default: return nullptr;
-    }
-}
-
 char otherVfo(char function) { return function == '0' ? '1' : function == '1' ? '0' : '\0'; }
 
 bool listed(Request& r, const char* names, bool report) {
@@ -150,15 +141,17 @@ Target transmitSetTarget(const Request& r) {
 }
 
 std::optional<Target> parseTarget(const Request& r, std::string_view t) {
-    if (sameWord(t, "currVFO") || sameWord(t, "VFO") || sameWord(t, "RX")) return receiveTarget(r);
-    if (sameWord(t, "TX")) return transmitTarget(r);
-    if (sameWord(t, "VFOA") || sameWord(t, "A")) return Target{r.band(), '0'};
-    if (sameWord(t, "VFOB") || sameWord(t, "B")) return Target{r.band(), '1'};
-    if (sameWord(t, "MEM")) return Target{r.band(), '2'};
-    if (sameWord(t, "Main") || sameWord(t, "MainA")) return Target{kMainBand, sameWord(t, "MainA") ? '0' : functionOf(r, kMainBand)};
-    if (sameWord(t, "Sub") || sameWord(t, "SubA")) return Target{kSubBand, sameWord(t, "SubA") ? '0' : functionOf(r, kSubBand)};
-    if (sameWord(t, "MainB")) return Target{kMainBand, '1'};
-    if (sameWord(t, "SubB")) return Target{kSubBand, '1'};
+    const VfoName* name = FindVfoName(t);
+    if (!name) return std::nullopt;
+    switch (name->meaning) {
+        case VfoMeaning::Current:
+        case VfoMeaning::Receive: return receiveTarget(r);
+        case VfoMeaning::Transmit: return transmitTarget(r);
+        case VfoMeaning::Function: return Target{r.band(), name->function};
+        case VfoMeaning::Band: return Target{name->band, functionOf(r, name->band)};
+        case VfoMeaning::BandFunction: return Target{name->band, name->function};
+        case VfoMeaning::None: break;
+    }
     return std::nullopt;
 }
 

@@ -143,10 +143,10 @@ void setMode(Request& r) {
 
 void getVfo(Request& r) {
     if (r.duplex()) {
-        r.value("VFO", r.band() == kMainBand ? "Main" : "Sub");
+        r.value("VFO", VfoNameOfBand(r.band() == kMainBand ? kMainBand : kSubBand));
         return;
     }
-    const char* name = vfoName(r.function());
+    const char* name = VfoNameOfFunction(r.function());
     if (name) {
         r.value("VFO", name);
     } else {
@@ -155,25 +155,20 @@ void getVfo(Request& r) {
 }
 
 void setVfo(Request& r) {
-    if (listed(r, kVfoNames, true)) return;
+    if (listed(r, VfoNamesText().c_str(), true)) return;
     if (!r.needArgs(1)) return;
-    const std::string_view t = r.arg(0);
-    char function = '\0';
-    if (sameWord(t, "VFOA") || sameWord(t, "A")) {
-        function = '0';
-    } else if (sameWord(t, "VFOB") || sameWord(t, "B")) {
-        function = '1';
-    } else if (sameWord(t, "MEM")) {
-        function = '2';
-    } else if (sameWord(t, "Main") || sameWord(t, "Sub")) {
+    const VfoName* name = FindVfoName(r.arg(0));
+    if (name && name->meaning == VfoMeaning::Band) {
         // The band the controls follow, as the D key switches it.
-        r.send(wire::toggle(wire::kBand, sameWord(t, "Main") ? "0" : "1"));
+        r.send(wire::toggle(wire::kBand, std::string(1, name->band)));
         return;
-    } else if (!sameWord(t, "currVFO") && !sameWord(t, "VFO")) {
+    }
+    if (name && name->meaning == VfoMeaning::Current) return;
+    if (!name || name->meaning != VfoMeaning::Function) {
         r.status = kInvalid;
         return;
     }
-    if (!function) return;
+    const char function = name->function;
     r.send(wire::function(std::string(1, function)));
     r.then([&radio = r.radio, function] { showFunction(radio, function); });
 }

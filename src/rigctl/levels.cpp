@@ -104,7 +104,7 @@ void setFunc(Request& r) {
     auto on = switchArg(r, 1);
     if (!on) return;
     if (!f->prefix) {
-        setDuplex(r, *on, "Main");
+        setDuplex(r, *on, VfoNameOfBand(kMainBand));
         return;
     }
     const std::string digit = *on ? "1" : "0";

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "core/bands.h"
+
 namespace rp::rigctl::requests {
 
 namespace {
@@ -35,7 +37,7 @@ void getRigInfo(Request& r) {
         const ModeName* m = modeByDigit(modeOf(r, t));
         const bool isRx = rx.band == t.band && rx.vfo == vfo;
         const bool isTx = tx.band == t.band && tx.vfo == vfo;
-        text += std::string("VFO=") + vfoName(vfo) + " Freq=" + (digits.empty() ? "0" : number(digits)) +
+        text += std::string("VFO=") + VfoNameOfFunction(vfo) + " Freq=" + (digits.empty() ? "0" : number(digits)) +
                 " Mode=" + (m ? m->token : "None") + " Width=" + (m ? m->passband : "0") + " RX=" + (isRx ? "1" : "0") +
                 " TX=" + (isTx ? "1" : "0") + "\n";
     }
@@ -65,7 +67,7 @@ void getLockMode(Request& r) {
     r.value("Locked", "0");
     r.withReport = true;
 }
-void getVfoList(Request& r) { r.value("VFOs", kVfoNames); }
+void getVfoList(Request& r) { r.value("VFOs", VfoNamesText()); }
 void getModes(Request& r) { r.value("", ModesText()); }
 
 // The radio has no clock: the computer's, local time with its offset from UTC.
@@ -109,20 +111,23 @@ namespace rp::rigctl {
 
 const std::string& DumpState() {
     // Mode bits: CW 0x2, USB 0x4, LSB 0x8, FM 0x20; VFO bits: A 0x1, B 0x2; STRENGTH 0x40000000.
+    // The receive ranges (no power) or the transmit ranges (power in milliwatts): start, end,
+    // modes, low and high power, VFOs, antennas; a line of zeros ends them.
+    const auto ranges = [](bool transmit) {
+        std::string out;
+        for (const RadioBand& b : kRadioBands) {
+            const std::string power =
+                transmit ? std::to_string(b.lowMw) + " " + std::to_string(b.fullMw) : std::string("-1 -1");
+            out += std::to_string(b.lowHz) + ".000000 " + std::to_string(b.highHz) + ".000000 0x2e " + power +
+                   " 0x3 0x0\n";
+        }
+        return out + "0 0 0 0 0 0 0\n";
+    };
     static const std::string kText =
         "1\n"      // protocol version
         "2007\n"   // Hamlib's number for the TS-790
         "0\n"      // ITU region
-        // receive ranges: start, end, modes, low and high power, VFOs, antennas
-        "144000000.000000 148000000.000000 0x2e -1 -1 0x3 0x0\n"
-        "430000000.000000 450000000.000000 0x2e -1 -1 0x3 0x0\n"
-        "1240000000.000000 1300000000.000000 0x2e -1 -1 0x3 0x0\n"
-        "0 0 0 0 0 0 0\n"
-        // transmit ranges, power in milliwatts
-        "144000000.000000 148000000.000000 0x2e 5000 45000 0x3 0x0\n"
-        "430000000.000000 450000000.000000 0x2e 5000 40000 0x3 0x0\n"
-        "1240000000.000000 1300000000.000000 0x2e 1000 10000 0x3 0x0\n"
-        "0 0 0 0 0 0 0\n"
+        + ranges(false) + ranges(true) +
         // tuning steps: the frequency command takes any value in hertz
         "0x2e 50\n0x2e 100\n0x2e 1000\n0x2e 5000\n0x2e 9000\n0x2e 10000\n0x2e 12500\n0x2e 20000\n"
         "0x2e 25000\n0x2e 100000\n0x2e 1000000\n0x2e 0\n"

@@ -112,11 +112,8 @@ void appendRecord(std::string& out, const std::string& record, char separator) {
 
 // The names by which Hamlib's clients name a VFO first, in the VFO form ("f VFOB").
 bool isVfoWord(std::string_view w) {
-    for (const char* name : {"currVFO", "VFOA", "VFOB", "VFOC", "Main", "Sub", "MainA", "MainB", "SubA", "SubB",
-                             "MEM", "TX", "RX"}) {
-        if (sameWord(w, name)) return true;
-    }
-    return false;
+    const VfoName* name = FindVfoName(w);
+    return name && name->beforeArguments;
 }
 
 // A request line read as Hamlib's daemon reads it: request after request, each a one-character

@@ -21,6 +21,7 @@
 
 #include "rigctl/caps.h"
 #include "rigctl/protocol.h"
+#include "rigctl/vfo_names.h"
 
 namespace rp::rigctl::requests {
 
@@ -47,7 +48,6 @@ struct ModeName {
 };
 const ModeName* modeByDigit(char digit);
 
-const char* vfoName(char function);
 // The VFO that is not in use: the split transmit VFO. In memory mode there is none.
 char otherVfo(char function);
 

@@ -28,9 +28,9 @@ void getSplitVfo(Request& r) {
         return;
     }
     const Target tx = transmitTarget(r);
-    const char* name = vfoName(tx.vfo);
+    const char* name = VfoNameOfFunction(tx.vfo);
     r.value("Split", r.vfoSplit() ? "1" : "0");
-    r.value("TX VFO", name ? name : "VFOA");
+    r.value("TX VFO", name ? name : VfoNameOfFunction('0'));
 }
 
 // The satellite split: the main band transmits the uplink and the sub band receives the
@@ -53,13 +53,14 @@ void setSplitVfo(Request& r) {
     auto on = switchArg(r, 0);
     if (!on) return;
     const std::string_view tx = r.arg(1);
-    const bool bands = sameWord(tx, "Main") || sameWord(tx, "Sub");
+    const VfoName* name = FindVfoName(tx);
+    const bool bands = name && name->meaning == VfoMeaning::Band;
     if (r.args.size() > 1 && !bands && !parseTarget(r, tx)) {
         r.status = kInvalid;
         return;
     }
     if (*on && bands) {
-        setDuplex(r, true, sameWord(tx, "Main") ? "Main" : "Sub");
+        setDuplex(r, true, VfoNameOfBand(name->band));
         return;
     }
     r.send(wire::toggle(wire::kSplit, *on ? "1" : "0"));
