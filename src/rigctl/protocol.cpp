@@ -121,6 +121,10 @@ bool isVfoWord(std::string_view w) {
 struct LineReader {
     std::string_view line;
     size_t at = 0;
+    // The run of characters without a blank looked through last, [runFrom, runEnd): requests of
+    // one character written without blanks ("ffff...") are each looked at for a VFO name behind
+    // them, and the run is looked through once, not once a request.
+    size_t runFrom = 0, runEnd = 0;
 
     void skipBlanks() {
         while (at < line.size() && isBlank(line[at])) ++at;
@@ -131,9 +135,11 @@ struct LineReader {
     }
     std::string_view peekWord() {
         skipBlanks();
-        size_t end = at;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        return line.substr(at, end - at);
+        if (at < runFrom || at >= runEnd) {
+            runFrom = runEnd = at;
+            while (runEnd < line.size() && !isBlank(line[runEnd])) ++runEnd;
+        }
+        return line.substr(at, runEnd - at);
     }
     std::string_view word() {
         const std::string_view w = peekWord();
