@@ -239,9 +239,10 @@ public:
     static constexpr size_t kMaxAnswer = 256 * 1024;
 
     // Feeds bytes; every whole line is answered into `out` (replies appended, commands
-    // appended, close set) until a "q" or a line that must wait. Returns false once a line has
-    // grown past kMaxLine, too much waits behind a parked one, or the answers in `out` have
-    // passed kMaxAnswer: the client is to be closed.
+    // appended, close set) until a "q", a line that must wait, or the end of the turn's work
+    // (newTurn). Returns false once a line has grown past kMaxLine, too much waits behind a
+    // parked one, or the answers to one line (over all its turns) or in `out` have passed
+    // kMaxAnswer: the client is to be closed.
     bool feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
     // Goes on with a parked line once its reading has come (or has not, in time), and with the
     // lines behind it.
