@@ -38,8 +38,8 @@ void Program::write(const std::string& text) {
     if (platform.events) platform.events->wrote(text);
 }
 
-void Program::heardReply() {
-    st.silence.heard(Clock::now());
+void Program::heardReply(const std::string& reply) {
+    st.silence.heard(reply, Clock::now());
     if (!st.heard) {
         st.heard = true;
         if (platform.events) platform.events->radioAnswering();

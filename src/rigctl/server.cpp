@@ -111,6 +111,8 @@ int RigctldServer::msUntilDue() const {
         if (c->session.parked()) until(c->session.deadline());
     }
     atMost(guard_.msUntilDue(now));
+    // A client behind with its requests is served again at once.
+    if (std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->session.behind(); })) atMost(0);
     // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
     if (waiting) atMost(kOutputRetryMs);
@@ -160,7 +162,9 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
-    while (total < kReadPerServe && !c.closing && !c.sentAll && c.output.size() <= kMaxOutput) {
+    // A client behind with its requests is read from again once it has caught up: meanwhile
+    // what it sends waits in its socket.
+    while (total < kReadPerServe && !c.closing && !c.sentAll && !c.session.behind() && c.output.size() <= kMaxOutput) {
         const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
@@ -241,6 +245,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
     const auto now = Clock::now();
     radio_.update(radio, now);
+    for (auto& c : clients_) c->session.newTurn();
     ready_.clear();
     ready_.add(listener_.fd());
     for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
@@ -257,7 +262,8 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         }
         if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
     }
-    // Lines parked for a reading go on once it has come, or has not in time.
+    // Lines parked for a reading go on once it has come, or has not in time; lines of a client
+    // behind go on with this turn's work.
     for (auto& c : clients_) {
         if (!c->conn.isOpen() || !c->session.parked()) continue;
         rigctl::Outcome out;
@@ -284,15 +290,20 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     flushSets(send, now);
 }
 
+rigctl::RadioView ReplyStoreView(const Program& p) {
+    const ProgramState& st = p.st;
+    const std::string& coming = st.status.replyInProgress;
+    return {st.eventArmed && p.link.isOpen(), st.tally.lastInfo,
+            st.status.lastMeterReply,          st.tally.info,
+            st.tally.meter,                    st.tally.busy,
+            st.tally.busyDigit,                coming.compare(0, 2, "IF") == 0,
+            st.silence.silent(),               st.look.reply,
+            st.look.replies};
+}
+
 void RigctldServer::serve(Program& p) {
     ProgramState& st = p.st;
-    const std::string& coming = st.status.replyInProgress;
-    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
-                                 st.status.lastMeterReply,   st.tally.info,
-                                 st.tally.meter,             st.tally.busy,
-                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
-                                 st.silence.silent(),        st.look.reply,
-                                 st.look.replies};
+    const rigctl::RadioView view = ReplyStoreView(p);
     serve(view, [&p](const std::string& text) { p.write(text); });
     // A look at another VFO went out: the radio's reports of it stay off the panel until the
     // radio is back, or for as long as a question may take.
