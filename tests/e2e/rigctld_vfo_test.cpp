@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <ostream>
 #include <thread>
 
 #include "rigctld_peer.h"
@@ -30,6 +31,9 @@ const Hamlib kHamlibs[] = {
     {"4.7.2", HAMLIB_PEER_DIR "/bin/rigctl", HAMLIB_SPLIT_PEER,
      "Hamlib 4.7.2 in shared/peers/hamlib-4.7.2 beside the repository (bin/rigctl, include/, lib/)"},
 };
+
+// Named by its version in the test's report.
+void PrintTo(const Hamlib& h, std::ostream* os) { *os << "Hamlib " << h.version; }
 
 std::string versionName(const ::testing::TestParamInfo<Hamlib>& info) {
     std::string n = std::string("Hamlib") + info.param.version;
