@@ -2,6 +2,12 @@
 // (rigctl -m 4, Debian's 4.5.4 and 4.7.2), checked on what rigsim receives and on the panel,
 // and a plain socket for the faults: an unknown method, a malformed document, an oversized
 // body, a slow sender, a client that may only read, a client that vanishes keyed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
 #include <thread>
 
 #include "rigctld_peer.h"
@@ -24,6 +30,32 @@ std::string call(const std::string& method, const std::string& params = "") {
            "</methodName>\r\n" + (params.empty() ? "" : "<params><param><value>" + params + "</value></param></params>") +
            "</methodCall>\r\n";
 }
+
+// A program started in the background, ended (by its id) when the test ends.
+struct Background {
+    pid_t pid = -1;
+    Background(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execvp(args[0], args.data());
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (pid > 0) {
+            ::kill(-pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
 
 // An flrig client on a plain socket: sends a request, reads one whole HTTP reply's body.
 struct XmlRpcClient : Client {
@@ -225,6 +257,78 @@ TEST_F(Flrig, TheSharingRulesHoldForFlrigClients) {
     ASSERT_TRUE(waitRow(8, "XMIT"));
     EXPECT_NE(keyer.ask("rig.get_ptt").find("<i4>1</i4>"), std::string::npos);
     keyer.close();
+    ASSERT_TRUE(waitLog("rx;"));
+    ASSERT_TRUE(waitRow(8, "RCVE"));
+}
+
+// fldigi set to flrig under Xvfb, from a fresh $HOME/.fldigi: its frequency follows the radio,
+// and its frequency set and its PTT reach the radio. fldigi's own XML-RPC server (its port
+// chosen here) says what it shows and takes the operator's actions.
+TEST_F(Flrig, FldigiSetToFlrigFollowsAndWorksTheRadio) {
+    ASSERT_EQ(access("/usr/bin/fldigi", X_OK), 0) << "fldigi is needed (Debian fldigi; scripts/setup test)";
+    ASSERT_EQ(access("/usr/bin/Xvfb", X_OK), 0) << "Xvfb is needed (Debian xvfb; scripts/setup test)";
+    startFlrig();
+    const int fldigiPort = freePort();
+    const std::string home = dir + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((home + "/.fldigi").c_str(), 0755), 0);
+    std::ofstream(home + "/.fldigi/fldigi_def.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n"
+           "<CLIENT_TO_FLRIG>1</CLIENT_TO_FLRIG>\n<FLRIG_IP_ADDRESS>127.0.0.1</FLRIG_IP_ADDRESS>\n"
+           "<FLRIG_IP_PORT>"
+        << flrigPort
+        << "</FLRIG_IP_PORT>\n<FLRIG_POLL>200</FLRIG_POLL>\n<CHKUSEHAMLIBIS>0</CHKUSEHAMLIBIS>\n"
+           "<CHKUSERIGCATIS>0</CHKUSERIGCATIS>\n<CHKUSEXMLRPCIS>0</CHKUSEXMLRPCIS>\n</FLDIGI_DEFS>\n";
+    // A display of its own: Xvfb picks a free number and writes it to its standard output.
+    Background xvfb({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                    dir + "/xvfb.log");
+    std::string display;
+    ASSERT_TRUE(waitFor("Xvfb's display", [&] {
+        display = readFile(dir + "/xvfb.log");
+        return !display.empty() && display.back() == '\n';
+    }));
+    display = ":" + display.substr(0, display.find('\n'));
+    Background fldigi({"/usr/bin/fldigi", "--xmlrpc-server-port", std::to_string(fldigiPort)},
+                      {"DISPLAY=" + display, "HOME=" + home}, dir + "/fldigi.log");
+
+    // Its XML-RPC server is up once its port takes a connection.
+    auto listening = [&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(fldigiPort));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
+    };
+    ASSERT_TRUE(waitFor("fldigi's XML-RPC server", listening, 30000)) << readFile(dir + "/fldigi.log");
+    auto fldigiFrequency = [&] {
+        XmlRpcClient c(fldigiPort);
+        const std::string body = c.ask("main.get_frequency");
+        const size_t at = body.find("<double>");
+        return at == std::string::npos ? std::string("<none>") : body.substr(at + 8, body.find('<', at + 8) - at - 8);
+    };
+    auto fldigiCall = [&](const std::string& method, const std::string& params = "") {
+        XmlRpcClient c(fldigiPort);
+        return c.ask(method, params);
+    };
+    ASSERT_TRUE(waitFor("fldigi showing the radio's 144.390 MHz",
+                        [&] { return fldigiFrequency().rfind("144390000", 0) == 0; }, 30000))
+        << readFile(dir + "/fldigi.log");
+
+    // The radio tuned by another client: fldigi follows.
+    ASSERT_EQ(rigctl({"F", "currVFO", "145200000"}).status, 0);
+    ASSERT_TRUE(waitFor("fldigi following to 145.200 MHz", [&] { return fldigiFrequency().rfind("145200000", 0) == 0; }));
+
+    // fldigi's frequency set and its PTT reach the radio.
+    fldigiCall("main.set_frequency", "<double>145600000</double>");
+    ASSERT_TRUE(waitLog("FA00145600000;"));
+    ASSERT_TRUE(waitRow(4, "VFO A  - 145.600.0"));
+    fldigiCall("main.tx");
+    ASSERT_TRUE(waitLog("tx;"));
+    ASSERT_TRUE(waitRow(8, "XMIT"));
+    fldigiCall("main.rx");
     ASSERT_TRUE(waitLog("rx;"));
     ASSERT_TRUE(waitRow(8, "RCVE"));
 }
