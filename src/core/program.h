@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct Platform {
     bool watchSilence = false;
     // Told what the program does of its own accord (the headless mode's log); nullptr: nobody.
     StationEvents* events = nullptr;
+    // The satellite contact a logbook entry completed now would be (a satellite tracked);
+    // nothing, or nullptr, for an ordinary contact.
+    std::function<std::optional<SatelliteContact>()> satelliteContact = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };

@@ -72,10 +72,14 @@ void RunSatellitePage(Program& p, SatelliteService& s) {
             case PageAction::Stop: s.stop(); break;
             case PageAction::TypeFrequency: TypeDownlink(p, s); break;
             case PageAction::Calibrated: s.calibrated(); break;
+            case PageAction::Arm:
+                if (!s.arm(p)) p.con.beep();
+                break;
             default: break;
         }
         page.draw(p.con, s.satNow());
     }
+    page.erase(p.con);
     ShowHelpPage1(p);
 }
 

@@ -36,6 +36,9 @@ Transponder FromTable(const orbit::Transponder& t) {
     out.inverting = t.inverting;
     out.fm = t.kind == orbit::Transponder::Kind::Fm;
     out.toneHz = t.ctcssHz;
+    out.armToneHz = t.armToneHz;
+    out.armHoldS = t.armHoldS;
+    out.armOpenS = t.armOpenS;
     out.downOffsetHz = t.downlinkOffsetHz;
     // A beacon is heard in CW; a linear transponder in SSB unless the table knows only CW.
     out.cw = t.kind == orbit::Transponder::Kind::Beacon ||

@@ -132,6 +132,8 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
                           t.hasUplink() ? Passband(t.upLowHz, t.upHighHz).c_str() : "NONE", ModeName(UplinkMode(t)),
                           ModeName(DownlinkMode(t)));
             if (t.fm && t.toneHz > 0) r[6] += Printf("  TONE %.1f", t.toneHz);
+            // A repeater that must be woken: A arms it.
+            if (t.fm && t.armToneHz > 0) r[6] += Printf(" ARM %.1f (A)", t.armToneHz);
             // The look and both links: of the transponder tracked, else of the one selected.
             std::optional<SkyLook> look = s.look ? s.look(now) : std::nullopt;
             View v;
@@ -188,6 +190,16 @@ void SatellitePage::draw(Console& con, double now) {
     }
 }
 
+void SatellitePage::erase(Console& con) {
+    con.color(0, 0);
+    for (int i = 0; i < kPageRows; ++i) {
+        con.locate(kPageTop + i, 1);
+        // Row 25 runs to the corner: the screen does not scroll when its last cell is written.
+        con.print(std::string(kCols, ' '));
+    }
+    reset();
+}
+
 PageAction SatellitePage::key(const std::string& key, double now) {
     const int scan = ScanOf(key);
     const int count = static_cast<int>(satellites_.size());
@@ -223,6 +235,7 @@ PageAction SatellitePage::key(const std::string& key, double now) {
     if (scan == keys::kLeft) step = -kTuneBigStepHz;
     if (step != 0) return tracker_.tune(step) ? PageAction::Tuned : PageAction::None;
     if (key == "f" || key == "F") return tracker_.transponder()->fm ? PageAction::None : PageAction::TypeFrequency;
+    if (key == "a" || key == "A") return tracker_.transponder()->armToneHz > 0 ? PageAction::Arm : PageAction::None;
     if (key == "+" || key == "-") {
         tracker_.calibrate(key == "+" ? kCalibrationStepHz : -kCalibrationStepHz);
         return PageAction::Calibrated;

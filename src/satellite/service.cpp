@@ -34,15 +34,6 @@ std::string Frequency11(long long hz) {
     return buf;
 }
 
-// The radio's tone number nearest `hz`, 0 when none is within 0.1 Hz.
-int ToneNumber(double hz) {
-    const auto& tones = ToneFrequencies();
-    for (size_t n = 1; n < tones.size(); ++n) {
-        if (std::fabs(tones[n] - hz) < 0.1) return static_cast<int>(n);
-    }
-    return 0;
-}
-
 std::string Clock(double utc) { return orbit::formatUtc(utc).substr(11, 8) + "Z"; }
 
 }  // namespace
@@ -116,6 +107,7 @@ void SatelliteService::track(int satellite, int transponder) {
     page_.setChosen(satellite);
     page_.setMessage(s.name + " CHOSEN");
     staged_ = {};
+    arming_.reset();
 }
 
 void SatelliteService::stop() {
@@ -124,6 +116,7 @@ void SatelliteService::stop() {
     page_.setChosen(-1);
     page_.setMessage("TRACKING STOPPED");
     staged_ = {};
+    arming_.reset();
 }
 
 void SatelliteService::calibrated() {
@@ -152,7 +145,7 @@ std::vector<std::string> SatelliteService::Commands(const Actions& a, const Tran
         if (setUp) {
             body.push_back(std::string("md") + static_cast<char>(b == kUplinkBand ? UplinkMode(t) : DownlinkMode(t)) + ";");
             if (b == kUplinkBand) {
-                const int tone = t.fm ? ToneNumber(t.toneHz) : 0;
+                const int tone = t.fm ? RadioToneNumber(t.toneHz) : 0;
                 if (tone > 0) {
                     char text[16];
                     std::snprintf(text, sizeof text, "tn%02d;", tone);
@@ -191,6 +184,36 @@ void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
     }
 }
 
+bool SatelliteService::arm(Program& p) {
+    if (tracked_ < 0 || !tracker_.transponder() || !linkUp_) return false;
+    const auto commands = arming_.arm(*tracker_.transponder());
+    if (commands.empty()) return false;
+    sendUplink(p, commands);
+    page_.setMessage(arming_.describe(satNow(), satellites_[static_cast<size_t>(tracked_)].name, Clock));
+    return true;
+}
+
+void SatelliteService::sendUplink(Program& p, const std::vector<std::string>& body) {
+    const char control = controlBand();
+    std::vector<std::string> commands;
+    if (control != '0') commands.push_back("dc0;");
+    commands.insert(commands.end(), body.begin(), body.end());
+    if (control != '0') commands.push_back(std::string("dc") + control + ";");
+    write(p, commands);
+}
+
+void SatelliteService::write(Program& p, const std::vector<std::string>& commands) {
+    if (server_) {
+        server_->submit(commands);
+        return;
+    }
+    // No information request behind: the radio reports the change of its own accord.
+    std::string text;
+    for (const std::string& c : commands) text += c;
+    p.link.write(text);
+    nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+}
+
 void SatelliteService::serve(Program& p) {
     ProgramState& st = p.st;
     const bool linkUp = st.eventArmed && p.link.isOpen() && st.status.lastInfoReply.size() >= 37;
@@ -207,6 +230,14 @@ void SatelliteService::serve(Program& p) {
             const std::string digits = info.substr(2, 11);
             if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos)
                 tracker_.reported(band == '1' ? kDownlinkBand : kUplinkBand, std::stoll(digits), now);
+            // A transmission armed for a repeater that must be woken: its end puts the
+            // repeater's tone back.
+            const Arming::State before = arming_.state();
+            const auto tones = arming_.observe(info[28] == '1', now);
+            if (!tones.empty() && linkUp) sendUplink(p, tones);
+            if (arming_.state() != before && tracked_ >= 0) {
+                page_.setMessage(arming_.describe(now, satellites_[static_cast<size_t>(tracked_)].name, Clock));
+            }
         }
     }
     if (tracker_.chosen() && linkUp && now >= tracker_.nextTickAt()) {
@@ -223,15 +254,7 @@ void SatelliteService::serve(Program& p) {
     if (staged_.any() && linkUp && Steady::now() >= lineFreeAt()) {
         const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
         staged_ = {};
-        if (server_) {
-            server_->submit(commands);
-        } else {
-            // No information request behind: the radio reports the change of its own accord.
-            std::string text;
-            for (const std::string& c : commands) text += c;
-            p.link.write(text);
-            nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
-        }
+        write(p, commands);
     }
     if (!linkUp) staged_ = {};
     if (server_) {

@@ -13,6 +13,7 @@
 
 #include "core/client_service.h"
 #include "rigctl/server.h"
+#include "satellite/arming.h"
 #include "satellite/page.h"
 #include "satellite/sat_clock.h"
 #include "satellite/tracker.h"
@@ -43,6 +44,11 @@ public:
     // The page's choices: track transponder `transponder` of satellite `satellite`; stop.
     void track(int satellite, int transponder);
     void stop();
+    // The page's A key: the arming tone on the uplink for the next transmission of a repeater
+    // that must be woken, the repeater's tone once it is over. False when there is nothing to
+    // arm or no radio to tell.
+    bool arm(Program& p);
+    const Arming& arming() const { return arming_; }
     // Called when the calibration of the transponder tracked has changed, to keep it; false when
     // it could not be kept.
     std::function<bool(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
@@ -57,6 +63,10 @@ public:
 private:
     void announce(Program& p, const std::vector<Event>& events);
     char controlBand() const;
+    // Tone commands for the uplink (main) band, the controls moved there and back if need be.
+    void sendUplink(Program& p, const std::vector<std::string>& body);
+    // Commands to the radio: through the server's paced writer, or at the own writer's pace.
+    void write(Program& p, const std::vector<std::string>& commands);
     std::chrono::steady_clock::time_point lineFreeAt() const;
 
     RigctldServer* server_;
@@ -69,6 +79,7 @@ private:
     bool linkUp_ = false;          // the radio has reported on a working link: the tracker may run
     char band_ = '0';              // the band the controls follow, when no server keeps it
     char function_[2] = {'0', '0'};
+    Arming arming_;
     Actions staged_;               // asked for and not yet written: the newest values only
     std::chrono::steady_clock::time_point nextWrite_{};  // the own writer's pace
 };

@@ -60,6 +60,8 @@ struct Transponder {
     bool inverting = false;
     bool fm = false;
     double toneHz = 0;        // the repeater's CTCSS tone, 0 for none
+    double armToneHz = 0;     // the tone that wakes it (held armHoldS, open armOpenS), 0: none
+    double armHoldS = 0, armOpenS = 0;
     double downOffsetHz = 0;  // calibration: the satellite's downlink is off by this much
     bool cw = false;          // a linear transponder worked in CW on both links
     bool hasUplink() const { return upLowHz > 0; }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../unit/adi_parse.h"
 #include "harness.h"
 
 namespace e2e {
@@ -26,11 +27,11 @@ struct PassTimes {
     double maxElevation = 0;
 };
 
-// FO-29's first pass of 21 January 2018 over the station higher than 30 degrees, as the passes
-// command finds it.
-PassTimes HighPass() {
+// A satellite's (FO-29's) first pass of 21 January 2018 over the station higher than 30
+// degrees, as the passes command finds it.
+PassTimes HighPass(const std::string& satellite = "FO-29") {
     const std::string csv = run({RIGPILOT_BIN, "passes", "--tle", kElements, "--qth", kQth, "--from",
-                                 "2018-01-21T00:00:00Z", "--hours", "24", "FO-29"});
+                                 "2018-01-21T00:00:00Z", "--hours", "24", satellite});
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);  // the header
@@ -81,20 +82,21 @@ protected:
         key("1");
         ASSERT_TRUE(waitScreen("KENWOOD"));
     }
-    // Alt-P, then Page Down until FO-29 is the satellite chosen on the page, and Enter.
-    void trackFo29() {
+    // Alt-P, then Page Down until the satellite is the one chosen on the page, and Enter.
+    void track(const std::string& name) {
         key("M-p");
         ASSERT_TRUE(waitRow(15, " SATELLITES"));
         for (int i = 0; i < 20; ++i) {
             bool found = false;
-            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  FO-29", 0) == 0;
+            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  " + name + " ", 0) == 0;
             if (found) break;
             key("PageDown");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(waitScreen(">  FO-29"));
+        ASSERT_TRUE(waitScreen(">  " + name + " "));
         key("Enter");
     }
+    void trackFo29() { track("FO-29"); }
     void dial(const std::string& line) {
         std::ofstream fifo(dir + "/dial");
         fifo << line << "\n";
@@ -172,6 +174,34 @@ TEST_F(SatellitePass, SetUpTunedAcrossThePassbandAndTheDialFollowed) {
     ASSERT_TRUE(waitScreen("DOWN  SAT 435.852"));
 }
 
+// Esc from the page, tracking or not: the help area is page 1's own, row 25 included (page 1
+// writes its row 25 over what stands there).
+TEST_F(SatellitePass, EscFromThePageGivesBackHelpPage1Whole) {
+    const PassTimes pass = HighPass();
+    ASSERT_FALSE(pass.aos.empty());
+    startAt(Shifted(pass.aos, -20));
+    ASSERT_TRUE(waitRow(25, " ESC: RESET"));
+    const auto help = [&] {
+        const auto s = screen();
+        return std::vector<std::string>(s.begin() + 13, s.end());  // rows 14-25
+    };
+    const std::vector<std::string> page1 = help();
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        if (track) {
+            trackFo29();
+            ASSERT_TRUE(waitLog("md2;"));
+        } else {
+            key("M-p");
+        }
+        ASSERT_TRUE(waitRow(25, "PGUP/PGDN SAT"));
+        key("Escape");
+        ASSERT_TRUE(waitRow(15, " F1:  FREQ SOURCE"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(help(), page1);
+    }
+}
+
 TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
     const PassTimes pass = HighPass();
     ASSERT_FALSE(pass.los.empty());
@@ -186,6 +216,87 @@ TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_EQ(frequencies().size(), changes) << "writes after LOS";
     EXPECT_EQ(last("sub"), down);
+}
+
+// A contact logged while FO-29 is tracked is a satellite contact: the logbook's line is as
+// every other, its satellite details go beside it (logbook.sat), and the export to ADIF gives
+// what LoTW and the loggers read: PROP_MODE SAT, SAT_NAME, SAT_MODE, the uplink as FREQ and
+// BAND, the downlink as FREQ_RX and BAND_RX. A contact logged before tracking stays as it was.
+TEST_F(SatellitePass, AContactLoggedWhileTrackingIsASatelliteContactInTheAdif) {
+    const PassTimes pass = HighPass();
+    ASSERT_FALSE(pass.aos.empty());
+    startAt(Shifted(pass.aos, 120));
+    ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+    enterContact("W1AW", "59", "before");
+    trackFo29();
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.850.000"));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    enterContact("JA1SAT", "55", "via fo-29");
+    key("M-a");
+    ASSERT_TRUE(waitFor("two logbook lines", [&] {
+        const std::string lgb = readFile(dir + "/logbook.lgb");
+        return std::count(lgb.begin(), lgb.end(), '\n') == 2;
+    }));
+    // The logbook's lines have their seven fields, and only the satellite contact is beside it.
+    const std::string lgb = readFile(dir + "/logbook.lgb");
+    EXPECT_EQ(std::count(lgb.begin(), lgb.end(), ','), 12) << lgb;
+    const std::string sat = readFile(dir + "/logbook.sat");
+    EXPECT_EQ(sat.rfind("JA1SAT,", 0), 0u) << sat;
+    EXPECT_NE(sat.find(",FO-29,145950000,435850000\r\n"), std::string::npos) << sat;
+    EXPECT_EQ(std::count(sat.begin(), sat.end(), '\n'), 1) << sat;
+
+    const Ran r = runCommand({RIGPILOT_BIN, "export-adif", "--utc"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const adi::File f = adi::parse(r.out);
+    ASSERT_EQ(f.error, "") << r.out;
+    ASSERT_EQ(f.records.size(), 2u) << r.out;
+    adi::Record plain = f.records[0];
+    EXPECT_EQ(plain.count("PROP_MODE") + plain.count("SAT_NAME") + plain.count("FREQ_RX"), 0u) << r.out;
+    EXPECT_EQ(plain.at("FREQ"), "144.39");
+    EXPECT_EQ(plain.at("BAND"), "2m");
+    adi::Record via = f.records[1];
+    via.erase("QSO_DATE");
+    via.erase("TIME_ON");
+    const adi::Record want = {{"CALL", "JA1SAT"},   {"FREQ", "145.95"},     {"BAND", "2m"},
+                              {"FREQ_RX", "435.85"}, {"BAND_RX", "70cm"},   {"MODE", "SSB"},
+                              {"SUBMODE", "LSB"},   {"RST_SENT", "55"},     {"COMMENT", "via fo-29"},
+                              {"PROP_MODE", "SAT"}, {"SAT_NAME", "FO-29"},  {"SAT_MODE", "V/U"}};
+    EXPECT_EQ(via, want) << r.out;
+}
+
+// SO-50 must be woken: A on its page puts the arming tone (74.4 Hz, tone 03) on the uplink, the
+// operator's transmission (F10, two and a half seconds) carries it, and once the radio reports
+// receive again the repeater's 67.0 Hz (tone 01) is back; the page says until when it is open.
+TEST_F(SatellitePass, SO50IsArmedForTheNextTransmissionAndItsToneComesBackAfter) {
+    const PassTimes pass = HighPass("SO-50");
+    ASSERT_FALSE(pass.aos.empty()) << "no pass of SO-50 over 30 degrees found";
+    startAt(Shifted(pass.aos, 120));
+    track("SO-50");
+    ASSERT_TRUE(waitScreen("TONE 67.0 ARM 74.4 (A)"));
+    ASSERT_TRUE(waitLog("tn01;"));  // the set-up: the repeater's tone
+    const size_t setUp = simLog().size();
+    key("A");
+    ASSERT_TRUE(waitScreen("SO-50: ARM 74.4 HZ, SEND 2 S"));
+    ASSERT_TRUE(waitFor("the arming tone", [&] {
+        const auto log = simLogFrom(setUp);
+        return std::find(log.begin(), log.end(), "tn03;") != log.end();
+    }));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    key("F10");
+    ASSERT_TRUE(waitLog("tx;"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    key("F10");
+    ASSERT_TRUE(waitLog("rx;"));
+    ASSERT_TRUE(waitFor("the repeater's tone after the transmission", [&] {
+        const auto log = simLogFrom(setUp);
+        const auto rx = std::find(log.begin(), log.end(), "rx;");
+        return rx != log.end() && std::find(rx, log.end(), "tn01;") != log.end();
+    }));
+    key("M-p");
+    ASSERT_TRUE(waitScreen("SO-50: OPEN TILL "));
 }
 
 }  // namespace

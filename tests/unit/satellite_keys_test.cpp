@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "satellite/service.h"
+#include "satellite_sky.h"
 
 namespace rp::test {
 namespace {
@@ -18,33 +19,21 @@ double Now() { return std::chrono::duration<double>(std::chrono::system_clock::n
 
 // A satellite up now: closest approach 100 s from the test's start.
 std::vector<SatelliteEntry> Sky(double tca) {
-    SatelliteEntry e;
-    e.name = "TESTSAT";
     Transponder t;
     t.downLowHz = 435'800'000;
     t.downHighHz = 435'900'000;
     t.upLowHz = 145'900'000;
     t.upHighHz = 146'000'000;
     t.inverting = true;
-    e.transponders = {t};
-    e.look = [tca](double u) -> std::optional<SkyLook> {
-        const double x = u - tca;
-        SkyLook l;
-        l.rangeKm = std::sqrt(250000 + 49 * x * x);
-        l.rangeRateKmS = 49 * x / l.rangeKm;
-        l.elevationDeg = 60 - std::fabs(x) / 10;
-        return l;
-    };
-    e.findPass = [tca](double) {
-        PassSummary p;
-        p.kind = PassSummary::Found;
-        p.aos = tca - 600;
-        p.tca = tca;
-        p.los = tca + 600;
-        p.maxElevationDeg = 60;
-        return p;
-    };
-    return {e};
+    return PassOver(tca, "TESTSAT", t);
+}
+
+// Cells as the eye sees them: a blank shows no foreground colour.
+std::vector<Cell> Seen(std::vector<Cell> cells) {
+    for (Cell& c : cells) {
+        if (c.ch == ' ' && !c.blink) c.fg = 0;
+    }
+    return cells;
 }
 
 class SatelliteKeys : public ProgramTest {
@@ -83,6 +72,29 @@ TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
     // Esc left the page, not the program: page 1 of the help is back.
     EXPECT_EQ(con.text(15, 2, 16), "F1:  FREQ SOURCE");
     EXPECT_TRUE(tracking);
+}
+
+// Esc from the page, tracking or not: the help area is page 1 again cell for cell, row 25 too
+// (page 1 writes its row 25 over what stands there, so the page must not be left under it).
+TEST_F(SatelliteKeys, EscLeavesThePageWithNothingOfItBehindTheHelpPage) {
+    startOnCom1();
+    feedInfo(Info{});
+    const std::vector<Cell> helpPage = Seen(cells(14, 25));
+    const std::string page1Row25 = con.text(25);
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        con.type(keys::alt('p'));
+        if (track) con.type(keys::kEnter);
+        con.gap();
+        con.then([&] { EXPECT_EQ(con.text(25, 1, 9), "PGUP/PGDN"); });
+        con.type(keys::kEscape);
+        con.then([&] {
+            EXPECT_EQ(con.text(25), page1Row25);
+            EXPECT_TRUE(Seen(cells(14, 25)) == helpPage);
+            service.stop();
+        });
+        ASSERT_EQ(resume(), "script");
+    }
 }
 
 // F on the page while tracking: a downlink typed in MHz, in the satellite's frame. One beyond
