@@ -228,6 +228,9 @@ void FlrigConnection::feed(std::string_view bytes, Clock::time_point now) {
     if (bytes.empty()) return;
     if (!begun_) begun_ = now;
     intake_.feed(bytes);
+    // While a request waits for the radio, what comes behind it is held; no more than a whole
+    // request's worth.
+    if (intake_.held() > kMaxHeld && error_.empty()) error_ = "over 72 KiB sent behind a waiting request";
 }
 
 bool FlrigConnection::next(std::string& line, std::string& out) {

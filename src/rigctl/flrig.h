@@ -45,6 +45,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // A request begun and not whole after this long: the sender is too slow, and is closed.
     static constexpr auto kRequestTime = std::chrono::seconds(10);
+    // Bytes held unread at most: a header and a body of the largest size.
+    static constexpr size_t kMaxHeld = xmlrpc::HttpIntake::kMaxHeader + xmlrpc::HttpIntake::kMaxBody;
 
     void feed(std::string_view bytes, Clock::time_point now);
     // When no request is in hand: the next request. True with `line` set when it goes to the

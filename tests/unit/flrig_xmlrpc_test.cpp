@@ -93,6 +93,33 @@ TEST(FlrigXmlRpc, HttpRequestsAreCutOutOfTheStream) {
     }
 }
 
+// One request at a time: what comes behind the one in hand waits, up to a request's worth.
+TEST(FlrigXmlRpc, AConnectionTakesOneRequestAtATime) {
+    const std::string body = "<methodCall><methodName>rig.get_vfo</methodName></methodCall>";
+    const std::string request = "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    rigctl::FlrigConnection c;
+    const auto t0 = rigctl::FlrigConnection::Clock::time_point{};
+    c.feed(request + request, t0);
+    std::string line, out;
+    ASSERT_TRUE(c.next(line, out));
+    EXPECT_EQ(line, "f currVFO");
+    EXPECT_FALSE(c.next(line, out)) << "the second waits for the first's answer";
+    c.collect("145500000\n");
+    c.answered(out);
+    EXPECT_NE(out.find("<string>145500000</string>"), std::string::npos);
+    EXPECT_EQ(out.find("HTTP/1.1 200 OK\r\n"), 0u);
+    ASSERT_TRUE(c.next(line, out));
+    EXPECT_FALSE(c.bad());
+    EXPECT_FALSE(c.deadline()) << "nothing begun is left";
+    // The time of a request runs from its first bytes.
+    const auto t1 = t0 + std::chrono::seconds(5);
+    c.feed(request.substr(0, 10), t1);
+    EXPECT_EQ(c.deadline(), t1 + rigctl::FlrigConnection::kRequestTime);
+    // Behind the one in hand, no more than a request's worth is held.
+    c.feed(std::string(rigctl::FlrigConnection::kMaxHeld + 1, 'x'), t0);
+    EXPECT_TRUE(c.bad());
+}
+
 // What each method asks underneath, and the value made of the answer.
 TEST(FlrigXmlRpc, MethodsBecomeRigctldRequestsAndTheirAnswersFlrigsValues) {
     struct Case {
