@@ -32,7 +32,7 @@ struct SatelliteEntry {
     std::vector<Transponder> transponders;  // those the radio can tune
     std::vector<size_t> tableLines;         // each one's line in the transponder table
     bool outsideBands = false;              // it has transponders, none in the radio's bands
-    LookAt look;
+    orbit::LookFunction look;
     // The first pass whose LOS comes after a moment.
     std::function<PassSummary(double from)> findPass;
     PassSummary pass;  // the one shown

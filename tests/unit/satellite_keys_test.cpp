@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "fixture.h"
 #include "satellite/service.h"
@@ -142,6 +144,44 @@ TEST_F(SatelliteKeys, TrackingWaitsForTheRadioWithoutWakingTheProgram) {
     feedInfo(Info{});
     EXPECT_TRUE(service.tracker().tracking());
     EXPECT_GT(service.msUntilDue(), 0);
+    service.stop();
+}
+
+// The operator turns the sub band's dial while a step of it waits for the line: the radio's
+// report, waiting to be read when the line comes free, is heard out first, and the step is not
+// sent after it. The uplink's step goes.
+TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
+    startOnCom1();
+    feedInfo(Info{});
+    service.track(0, 0);
+    prog->serve();  // the set-up
+    ASSERT_TRUE(service.tracker().tracking());
+    service.keysWrote("dc1;");  // the controls to the sub band: the radio reports it
+    const auto frequency = [](long long hz) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%011lld", hz);
+        return std::string(text);
+    };
+    Info sub;
+    sub.frequency = frequency(*service.tracker().view(Now()).held[kDownlinkBand]);
+    sub.mode = "2";
+    feedInfo(sub);  // the radio shows the tracker's value
+    const size_t before = link.writes.size();
+    ASSERT_TRUE(service.tracker().tune(100));
+    prog->serve();  // the line is still busy with the set-up: the step waits
+    ASSERT_EQ(link.writes.size(), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line comes free
+    Info dialed = sub;
+    dialed.frequency = frequency(std::stoll(sub.frequency) + 1000);
+    link.arrive(dialed.text() + ";");
+    for (int i = 0; i < 3; ++i) {
+        prog->serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string after;
+    for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+    EXPECT_EQ(after.find("FA00435"), std::string::npos) << after;
+    EXPECT_NE(after.find("dc0;FA00145"), std::string::npos) << after;
     service.stop();
 }
 
