@@ -169,6 +169,9 @@ const std::vector<Option>& programOptions() {
         {"rigctld", 0, "[ADDR:]PORT", true,
          "share the radio over the rigctld protocol on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; "
          "default 127.0.0.1:4532)"},
+        {"flrig", 0, "[ADDR:]PORT", true,
+         "answer flrig's XML-RPC clients (fldigi, Hamlib's FLRig) on PORT or ADDR:PORT, as one more "
+         "kind of rigctld client (default 127.0.0.1:12345)"},
         {"rigctld-allow", 0, "ADDR[/BITS][,...]", false,
          "serve only rigctld clients from these IPv4 or IPv6 addresses or networks; 127.0.0.1 and "
          "::1 always (default: everyone who reaches the port)"},
@@ -253,6 +256,7 @@ namespace {
 std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, const std::string& prog,
                                const std::string& usage, std::FILE* err) {
     if (parsed.has("rigctld")) start.rigctld = parsed.value("rigctld");
+    if (parsed.has("flrig")) start.flrig = parsed.value("flrig");
     auto mistake = [&](const std::string& option, const std::string& what) {
         std::fprintf(err, "%s: --%s: %s\n%s\n", prog.c_str(), option.c_str(), what.c_str(), usage.c_str());
         return kExitUsage;
@@ -289,7 +293,7 @@ const std::vector<Option>& serveOptions() {
         };
         for (const Option& shared : programOptions()) {
             const std::string name = shared.longName;
-            if (name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
+            if (name == "flrig" || name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
                 name == "tx-timeout") {
                 o.push_back(shared);
             }

@@ -87,6 +87,7 @@ struct ProgramOptions {
     std::optional<std::string> com1;     // serve: --device
     std::optional<std::string> com2;
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
+    std::optional<std::string> flrig;    // where to listen for flrig clients ("" = 127.0.0.1:12345)
     std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off
     ClientRules rigctldRules;            // who may connect, who may only read
     bool rigctldVfoMode = false;         // the clients name the VFO first (\chk_vfo answers 1)

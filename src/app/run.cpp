@@ -53,21 +53,27 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     std::optional<std::string> listen = start.rigctld;
     if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
     if (!listen && always) listen = "";
-    if (!listen) return nullptr;
+    if (!listen && !start.flrig) return nullptr;
     std::string error;
-    const auto address = ParseListenAddress(*listen, error);
-    if (!address) {
-        std::fprintf(stderr, "%s: rigctld: %s\n", prog, error.c_str());
+    std::optional<ListenAddress> address;
+    if (listen) address = ParseListenAddress(*listen, error);
+    std::optional<ListenAddress> flrig;
+    if (start.flrig) flrig = ParseListenAddress(start.flrig->empty() ? "12345" : *start.flrig, error);
+    if ((listen && !address) || (start.flrig && !flrig)) {
+        std::fprintf(stderr, "%s: %s: %s\n", prog, listen && !address ? "rigctld" : "flrig", error.c_str());
         status = start.headless ? cli::kExitUsage : cli::kExitFailure;
         return nullptr;
     }
     try {
-        auto server = std::make_unique<RigctldServer>(*address);
+        auto server = address ? std::make_unique<RigctldServer>(*address) : std::make_unique<RigctldServer>();
+        if (flrig) server->listenFlrig(*flrig);
         server->setRules(start.rigctldRules);
         server->setVfoForm(start.rigctldVfoMode);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
-        const bool v6 = address->host.find(':') != std::string::npos;
-        where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
+        if (address) {
+            const bool v6 = address->host.find(':') != std::string::npos;
+            where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
+        }
         return server;
     } catch (ListenFailure& f) {
         std::fprintf(stderr, "%s: %s\n", prog, f.message.c_str());

@@ -20,12 +20,12 @@ constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
 
-Listener listenOn(const ListenAddress& where, int backlog) {
+Listener listenOn(const ListenAddress& where, int backlog, const char* whom = "rigctld") {
     try {
         return Listener(where.host, where.port, backlog);
     } catch (SocketFailure& f) {
-        throw ListenFailure{"cannot listen for rigctld clients on address " + where.host + " port " +
-                            where.port + ": " + f.reason};
+        throw ListenFailure{std::string("cannot listen for ") + whom + " clients on address " + where.host +
+                            " port " + where.port + ": " + f.reason};
     }
 }
 
@@ -87,10 +87,19 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::st
 RigctldServer::RigctldServer(const ListenAddress& where)
     : listener_(listenOn(where, static_cast<int>(kMaxClients))) {}
 
+RigctldServer::RigctldServer() = default;
+
+void RigctldServer::listenFlrig(const ListenAddress& where) {
+    flrigListener_.emplace(listenOn(where, static_cast<int>(kMaxClients), "flrig"));
+}
+
 RigctldServer::~RigctldServer() { closeAll(); }
 
 void RigctldServer::watch(std::vector<int>& fds) const {
-    if (Clock::now() >= acceptPausedUntil_) fds.push_back(listener_.fd());
+    if (Clock::now() >= acceptPausedUntil_) {
+        if (listener_) fds.push_back(listener_->fd());
+        if (flrigListener_) fds.push_back(flrigListener_->fd());
+    }
     for (const auto& c : clients_) {
         if (!c->sentAll) fds.push_back(c->conn.fd());
     }
@@ -112,6 +121,9 @@ int RigctldServer::msUntilDue() const {
         if (c->session.options.ownVfo && !c->session.parked()) {
             until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
         }
+        if (c->flrig) {
+            if (const auto d = c->flrig->deadline()) until(*d);
+        }
     }
     atMost(guard_.msUntilDue(now));
     // A client behind with its requests is served again at once.
@@ -122,9 +134,9 @@ int RigctldServer::msUntilDue() const {
     return ms;
 }
 
-void RigctldServer::accept() {
+void RigctldServer::accept(Listener& listener, bool flrig) {
     // Until none is left waiting (or accepting fails: it is tried again next time).
-    while (std::optional<Connection> conn = listener_.accept()) {
+    while (std::optional<Connection> conn = listener.accept()) {
         // One not allowed is closed before anything is read, as is one over the limit.
         const auto refuse = [&](const char* why) {
             if (events_) events_->client({ClientEvent::Refused, 0, PeerText(conn->peer()), false, why});
@@ -141,6 +153,7 @@ void RigctldServer::accept() {
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
         c->session.options.vfoFirst = vfoForm_;
+        if (flrig) c->flrig = std::make_unique<rigctl::FlrigConnection>();
         if (events_) {
             events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
         }
@@ -148,11 +161,15 @@ void RigctldServer::accept() {
     }
     // Out of descriptors: the waiting connection keeps the listening socket readable, so it is
     // left out of the wait for a while instead of waking the program at once, again and again.
-    if (listener_.exhausted()) acceptPausedUntil_ = Clock::now() + kAcceptPause;
+    if (listener.exhausted()) acceptPausedUntil_ = Clock::now() + kAcceptPause;
 }
 
 void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
-    c.output += out.reply;
+    if (c.flrig) {
+        c.flrig->collect(out.reply);
+    } else {
+        c.output += out.reply;
+    }
     for (const std::string& command : out.commands) {
         if (command == wire::kTransmit || command == wire::kReceive) {
             guard_.clientPtt(c.id, command == wire::kTransmit, Clock::now());
@@ -161,6 +178,23 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
         asked_ = true;
     }
     if (out.close) c.closing = true;
+    if (c.flrig && !c.session.parked()) c.flrig->answered(c.output);
+}
+
+bool RigctldServer::pumpFlrig(Client& c, Clock::time_point now) {
+    std::string line;
+    while (!c.session.parked() && !c.flrig->inHand() && c.output.size() <= kMaxOutput) {
+        if (!c.flrig->next(line, c.output)) break;
+        rigctl::Outcome out;
+        c.session.feed(line + "\n", radio_, out, now);
+        take(c, out);
+    }
+    if (c.flrig->bad()) {
+        c.ended = c.flrig->error();
+        return false;
+    }
+    if (c.flrig->closeAfter() && !c.flrig->inHand()) c.closing = true;
+    return true;
 }
 
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
@@ -182,6 +216,11 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
             return false;
         }
         total += static_cast<size_t>(n);
+        if (c.flrig) {
+            c.flrig->feed(std::string_view(buf, static_cast<size_t>(n)), now);
+            if (!pumpFlrig(c, now)) return false;
+            continue;
+        }
         rigctl::Outcome out;
         const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
         take(c, out);
@@ -256,20 +295,26 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     radio_.update(radio, now);
     for (auto& c : clients_) c->session.newTurn();
     ready_.clear();
-    ready_.add(listener_.fd());
     for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
+    const size_t listeners = clients_.size();
+    if (listener_) ready_.add(listener_->fd());
+    if (flrigListener_) ready_.add(flrigListener_->fd());
     if (ready_.poll()) {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = *clients_[i];
             bool keep = true;
-            if (ready_.ready(i + 1)) keep = readFrom(c, now);
+            if (ready_.ready(i)) keep = readFrom(c, now);
             if (!keep) {
                 // Whatever it was still owed goes with it if the socket takes it.
                 writeTo(c);
                 drop(c);
             }
         }
-        if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
+        if (now >= acceptPausedUntil_) {
+            size_t at = listeners;
+            if (listener_ && ready_.readable(at++)) accept(*listener_, false);
+            if (flrigListener_ && ready_.readable(at)) accept(*flrigListener_, true);
+        }
     }
     // Lines parked for a reading go on once it has come, or has not in time; lines of a client
     // behind go on with this turn's work.
@@ -281,6 +326,16 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
             continue;
         }
         take(*c, out);
+        if (c->flrig && !pumpFlrig(*c, now)) drop(*c);
+    }
+    // An flrig client that began a request and has not finished it in time is closed.
+    for (auto& c : clients_) {
+        if (!c->conn.isOpen() || !c->flrig) continue;
+        const auto d = c->flrig->deadline();
+        if (d && now >= *d && !c->flrig->inHand()) {
+            c->ended = "a request not whole within 10 s";
+            drop(*c);
+        }
     }
     // A client's own VFO stands once the client has been quiet for a while.
     for (auto& c : clients_) {

@@ -16,6 +16,7 @@
 #include "core/station_events.h"
 #include "platform/address_list.h"
 #include "platform/socket.h"
+#include "rigctl/flrig.h"
 #include "rigctl/protocol.h"
 #include "rigctl/transmit_guard.h"
 
@@ -47,11 +48,17 @@ public:
 
     // Binds and listens at once; throws ListenFailure.
     explicit RigctldServer(const ListenAddress& where);
+    // Without a rigctld socket: only the flrig clients (listenFlrig) are served.
+    RigctldServer();
     ~RigctldServer() override;
     RigctldServer(const RigctldServer&) = delete;
     RigctldServer& operator=(const RigctldServer&) = delete;
 
-    int port() const { return listener_.port(); }  // the port bound (useful when 0 was asked for)
+    int port() const { return listener_ ? listener_->port() : -1; }  // the port bound (useful when 0 was asked for)
+    // Also serves flrig's XML-RPC clients (rigctl/flrig.h) there, as clients like the others;
+    // throws ListenFailure.
+    void listenFlrig(const ListenAddress& where);
+    int flrigPort() const { return flrigListener_ ? flrigListener_->port() : -1; }
     size_t clientCount() const { return clients_.size(); }
 
     // Appends the descriptors to wait on: the listening socket and every client.
@@ -120,9 +127,14 @@ private:
         bool sentAll = false;
         std::uint64_t id = 0;   // for the transmit guard
         std::string ended;      // how the connection ended, for the log
+        // An flrig client: its HTTP requests become the request lines of `session`.
+        std::unique_ptr<rigctl::FlrigConnection> flrig;
     };
 
-    void accept();
+    void accept(Listener& listener, bool flrig);
+    // An flrig client's next requests, while none waits for its answer; false when the
+    // client is to be closed now.
+    bool pumpFlrig(Client& c, Clock::time_point now);
     // Reads and answers; false when the client is to be closed now.
     bool readFrom(Client& c, Clock::time_point now);
     // Takes what a client's lines gave: the answers for it, the sets for the radio.
@@ -132,7 +144,8 @@ private:
     // Closes a client's socket; the transmit guard learns how it ended.
     void drop(Client& c);
 
-    Listener listener_;
+    std::optional<Listener> listener_;
+    std::optional<Listener> flrigListener_;
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
