@@ -56,14 +56,15 @@ std::optional<RotatorLimits> ParseDumpState(const std::string& text) {
     return l;
 }
 
-PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits) {
+PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits,
+                    std::optional<RotatorPosition> from) {
     // The azimuth through the pass, kept continuous from AOS.
-    double lo = 0, hi = 0, unwrapped = 0, previous = 0;
+    double lo = 0, hi = 0, unwrapped = 0, previous = 0, start = 0;
     bool first = true;
     for (double t = aos;; t = std::min(t + kSampleS, los)) {
         if (const auto l = look(t)) {
             if (first) {
-                unwrapped = previous = l->azimuthDeg;
+                unwrapped = previous = start = l->azimuthDeg;
                 lo = hi = unwrapped;
                 first = false;
             } else {
@@ -79,19 +80,22 @@ PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLim
     }
     PassPath path;
     if (first) return path;
-    const auto fits = [&](double from, double to, double& shift) {
-        for (double s : {0.0, -360.0, 360.0, -720.0}) {
-            if (from + s >= limits.minAz - 1e-9 && to + s <= limits.maxAz + 1e-9) {
+    // The turns of the azimuth that keep the pass within the limits; of several, the one whose
+    // AOS is nearest the antenna (none known: the plain one).
+    const auto fits = [&](double low, double high, double first, double& shift) {
+        bool any = false;
+        for (double s : {0.0, -360.0, 360.0, -720.0, 720.0}) {
+            if (low + s < limits.minAz - 1e-9 || high + s > limits.maxAz + 1e-9) continue;
+            if (!any || (from && std::fabs(first + s - from->az) < std::fabs(first + shift - from->az) - 1e-9))
                 shift = s;
-                return true;
-            }
+            any = true;
         }
-        return false;
+        return any;
     };
     double shift = 0;
-    if (fits(lo, hi, shift)) {
+    if (fits(lo, hi, start, shift)) {
         path.kind = PassPath::Plain;
-    } else if (limits.maxEl >= 180 - 1e-9 && fits(lo + 180, hi + 180, shift)) {
+    } else if (limits.maxEl >= 180 - 1e-9 && fits(lo + 180, hi + 180, start + 180, shift)) {
         path.kind = PassPath::Flipped;
         lo += 180;
         hi += 180;
@@ -135,14 +139,15 @@ void AntennaPointer::follow(const LookAt& look, double aos, double los) {
     look_ = look;
     aos_ = aos;
     los_ = los;
-    path_ = ChoosePath(look, aos, los, limits_);
+    pathChosen_ = false;
+    sent_.reset();
     parkDue_ = settings_.parkAfterLos;
     nextTick_ = 0;
 }
 
-void AntennaPointer::setLimits(const RotatorLimits& limits, double now) {
+void AntennaPointer::setLimits(const RotatorLimits& limits) {
     limits_ = limits;
-    if (look_ && now < aos_) path_ = ChoosePath(look_, aos_, los_, limits_);
+    if (!sent_) pathChosen_ = false;
 }
 
 void AntennaPointer::clear() {
@@ -187,6 +192,10 @@ RotatorOrder AntennaPointer::tick(double now) {
     if (now < aos_ - settings_.waitBeforeAosS) {
         nextTick_ = aos_ - settings_.waitBeforeAosS;
         return order;
+    }
+    if (!pathChosen_) {
+        path_ = ChoosePath(look_, aos_, los_, limits_, reported_);
+        pathChosen_ = true;
     }
     const auto target = wanted(now);
     if (!target) return order;

@@ -6,8 +6,10 @@
 // The rules:
 // - Before AOS (kWaitBeforeAosS) the antenna turns to the AOS azimuth at elevation 0 and
 //   waits there.
-// - The path for the whole pass is chosen when the pass is given, from the rotator's limits:
-//   the azimuth kept continuous (beyond 360 or below 0 where the rotator turns so far), else
+// - The path for the whole pass is chosen with the first position sent for it (at the start of
+//   the wait, or when the pass is already under way), from the rotator's limits and where it
+//   stands: the azimuth kept continuous (beyond 360 or below 0 where the rotator turns so far,
+//   the turn nearest the antenna where there are two), else
 //   the elevation over 90 with the azimuth turned half round (a rotator whose elevation goes
 //   to 180), else the plain 0-360 azimuth (the antenna then swings round once, and the plan
 //   says so).
@@ -52,8 +54,10 @@ struct RotatorPosition {
     double az = 0, el = 0;
 };
 
-// The path for the pass from `aos` to `los`, sampled every few seconds.
-PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits);
+// The path for the pass from `aos` to `los`, sampled every few seconds; `from`: where the
+// antenna stands, if known, so that of two turns that fit the nearer is taken.
+PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits,
+                    std::optional<RotatorPosition> from = std::nullopt);
 // A look of the sky in the rotator's terms on that path, kept within its limits.
 RotatorPosition Aim(const PassPath& path, const SkyLook& look, const RotatorLimits& limits);
 // The larger of the two axes' differences, in degrees.
@@ -77,11 +81,12 @@ class AntennaPointer {
 public:
     explicit AntennaPointer(PointingSettings settings = {}) : settings_(settings) {}
 
-    // The rotator's limits (from \dump_state) at `now`: the path of a pass not yet risen is
-    // chosen again by them; one under way stays.
-    void setLimits(const RotatorLimits& limits, double now);
+    // The rotator's limits (from \dump_state): they choose the path of a pass nothing has been
+    // sent for yet; a path in use stays.
+    void setLimits(const RotatorLimits& limits);
     const RotatorLimits& limits() const { return limits_; }
-    // The pass to follow; its path is chosen now. `look` stays in use until clear().
+    // The pass to follow; its path is chosen with its first order. `look` stays in use until
+    // clear().
     void follow(const LookAt& look, double aos, double los);
     void clear();
     bool hasPass() const { return static_cast<bool>(look_); }
@@ -116,6 +121,7 @@ private:
     LookAt look_;
     double aos_ = 0, los_ = 0;
     PassPath path_;
+    bool pathChosen_ = false;
     std::optional<RotatorPosition> sent_, reported_;
     double lastAt_ = -1e18;
     bool parkDue_ = false;

@@ -98,6 +98,10 @@ void RotctldLink::startNext(double now) {
         out_ = "\\dump_state\n";
         inFlight_ = Request::DumpState;
         limitsAsked_ = true;
+    } else if (!positionTried_ || (now >= lastRead_ + kReadEveryS && !wantPark_ && !wantPoint_)) {
+        out_ = "p\n";
+        inFlight_ = Request::Position;
+        lastRead_ = now;
     } else if (wantPark_) {
         out_ = "K\n";
         inFlight_ = Request::Park;
@@ -109,10 +113,6 @@ void RotctldLink::startNext(double now) {
         inFlight_ = Request::Point;
         lastOrder_ = out_.substr(0, out_.size() - 1);
         wantPoint_.reset();
-    } else if (now >= lastRead_ + kReadEveryS) {
-        out_ = "p\n";
-        inFlight_ = Request::Position;
-        lastRead_ = now;
     } else {
         return;
     }
@@ -139,6 +139,12 @@ void RotctldLink::onLine(const std::string& line, double now) {
                 // A daemon that cannot say its limits is taken as 0-360, 0-90.
                 limits_ = ParseDumpState(text);
                 connectedNews_ = true;
+                const RotatorLimits l = limits_.value_or(RotatorLimits{});
+                char range[160];
+                std::snprintf(range, sizeof range, " CONNECTED: AZ %g TO %g, EL %g TO %g%s", l.minAz, l.maxAz, l.minEl,
+                              l.maxEl, limits_ ? "" : " (NOT SAID: TAKEN AS 0-360, 0-90)");
+                report("ROTATOR " + where_ + range);
+                told_.clear();
                 done();
             }
             return;
@@ -161,6 +167,7 @@ void RotctldLink::onLine(const std::string& line, double now) {
                     if (text != told_) report(text);
                     told_ = text;
                 }
+                positionTried_ = true;
                 done();
                 return;
             }
@@ -171,6 +178,7 @@ void RotctldLink::onLine(const std::string& line, double now) {
                     return;
                 }
                 position_ = RotatorPosition{az, el};
+                positionTried_ = true;
                 done();
             }
             return;
@@ -214,9 +222,8 @@ void RotctldLink::serve(double now) {
         }
         state_ = Ready;
         limitsAsked_ = false;
+        positionTried_ = false;
         lastRead_ = -1e18;
-        report("ROTATOR " + where_ + " CONNECTED");
-        told_.clear();
     }
     // Ready: read what came, answer by answer.
     char buf[2048];

@@ -39,7 +39,9 @@ public:
     void point(const RotatorPosition& to);
     void park();
 
-    bool ready() const { return state_ == Ready; }
+    // Connected, the limits asked for and the position read once (or found unreadable): orders
+    // may go.
+    bool ready() const { return state_ == Ready && positionTried_; }
     // True once after each new connection whose limits have been asked for.
     bool takeConnected();
     std::optional<RotatorLimits> limits() const { return limits_; }
@@ -69,7 +71,7 @@ private:
     std::vector<std::string> lines_;  // of the answer being read
     std::optional<RotatorPosition> wantPoint_;
     bool wantPark_ = false;
-    bool connectedNews_ = false, limitsAsked_ = false;
+    bool connectedNews_ = false, limitsAsked_ = false, positionTried_ = false;
     double lastRead_ = -1e18;
     std::optional<RotatorLimits> limits_;
     std::optional<RotatorPosition> position_;

@@ -223,9 +223,10 @@ void SatelliteService::serveRotator(Program& p, double now) {
     if (!rotator_) return;
     rotator_->serve(SteadySeconds());
     if (rotator_->takeConnected()) {
-        pointer_.setLimits(rotator_->limits().value_or(RotatorLimits{}), now);
+        pointer_.setLimits(rotator_->limits().value_or(RotatorLimits{}));
         pointer_.forgetSent();
     }
+    if (rotator_->position()) pointer_.reported(*rotator_->position());
     for (const std::string& text : rotator_->takeReports()) tell(p, text, text.find("CONNECTED") == std::string::npos);
     // From the page: the next pass of the satellite tracked.
     if (every_.empty() && tracked_ >= 0 && tracker_.chosen() && (!pointer_.hasPass() || pointer_.done(now)) &&

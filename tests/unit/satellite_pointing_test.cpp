@@ -105,7 +105,7 @@ struct PassRun {
 
 PassRun RunPass(const LookAt& look, PointingSettings s, RotatorLimits limits, double from, double to) {
     AntennaPointer p(s);
-    p.setLimits(limits, from);
+    p.setLimits(limits);
     p.follow(look, kAos, kLos);
     PassRun r;
     std::optional<RotatorPosition> at;
@@ -161,14 +161,22 @@ TEST(AntennaPointer, AConnectionMadeAgainGetsThePositionAtOnce) {
     const RotatorOrder o = p.tick(1201);
     EXPECT_EQ(o.kind, RotatorOrder::Point);
     EXPECT_NEAR(o.to.az, Pass(100, 200)(1201)->azimuthDeg, 5);
-    // Limits learnt before AOS choose the path again; under way the path stays.
+    // The path is chosen with the first order, by the limits known then; it stays after.
     AntennaPointer q;
     q.follow(kNorth, kAos, kLos);
-    EXPECT_EQ(q.path().kind, PassPath::Swinging);
-    q.setLimits({0, 360, 0, 180}, kAos - 200);
+    q.setLimits({0, 360, 0, 180});
+    EXPECT_EQ(q.tick(kAos - 100).kind, RotatorOrder::Point);
     EXPECT_EQ(q.path().kind, PassPath::Flipped);
-    q.setLimits({0, 360, 0, 90}, kAos + 10);
+    q.setLimits({0, 360, 0, 90});
+    q.forgetSent();
+    EXPECT_EQ(q.tick(kAos + 10).kind, RotatorOrder::Point);
     EXPECT_EQ(q.path().kind, PassPath::Flipped);
+    // Of two turns that fit, the one nearer the antenna.
+    const RotatorLimits wide{-180, 450, 0, 90};
+    EXPECT_EQ(ChoosePath(kNorth, kAos, kLos, wide).azShift, 0);
+    EXPECT_EQ(ChoosePath(kNorth, kAos, kLos, wide, RotatorPosition{300, 0}).azShift, 0);
+    EXPECT_EQ(ChoosePath(kNorth, kAos, kLos, wide, RotatorPosition{0, 0}).azShift, -360);
+    EXPECT_NEAR(Aim(ChoosePath(kNorth, kAos, kLos, wide, RotatorPosition{0, 0}), *kNorth(kLos), wide).az, 60, 0.01);
 }
 
 TEST(UnattendedPasses, TheFirstToRiseOrTheHigherWhereTwoOverlap) {
