@@ -145,8 +145,9 @@ protected:
     }
 
     // rigpilot serve against rigsim, its satellite clock at `satTime`, with `args`.
-    void startServe(const std::string& satTime, const std::vector<std::string>& args) {
-        ASSERT_NO_FATAL_FAILURE(startSim());
+    void startServe(const std::string& satTime, const std::vector<std::string>& args,
+                    const std::vector<std::string>& simOptions = {}) {
+        ASSERT_NO_FATAL_FAILURE(startSim(simOptions));
         rigPort = freePort();
         std::vector<std::string> argv = {RIGPILOT_BIN, "serve", "--device", dir + "/com1", "--rigctld=" + std::to_string(rigPort),
                                          "--tle", kElements, "--qth", kQth, "--sat-time=" + satTime,
@@ -322,6 +323,109 @@ TEST_P(RotatorOf, ADaemonThatStopsAnsweringIsReportedAndFoundAgain) {
     ASSERT_TRUE(waitFor("connected a third time", [&] { return logCount("CONNECTED: AZ") == 3; }, 12000));
     EXPECT_TRUE(waitFor("the antenna turned again", [&] { return position().el > 1; }, 8000));
     EXPECT_TRUE(quick());
+}
+
+// What rigsim's bands held: its frequency log, each change on the satellite clock.
+struct Held {
+    double sat;
+    std::string band;
+    long long hz;
+};
+
+// serve --track ISS,AO-7 from 00:52:20: AO-7's low pass (00:39:28 to 00:56:47, 13 degrees) is
+// overlapped by the ISS's higher one (00:42:18 to 00:52:53, 49 degrees), which is worked first;
+// at its LOS AO-7's pass, under way, is next. A rigctld client is served throughout.
+TEST_F(Rotator, ServeTrackWorksTwoPassesOfTwoSatellitesInARow) {
+    ASSERT_NO_FATAL_FAILURE(startRotator(kDaemons[0]));
+    const double start = Utc("2018-01-21T00:52:20Z"), issLos = Utc("2018-01-21T00:52:53Z");
+    const auto iss = Track("ISS", Iso(start), 40);
+    const auto ao7 = Track("AO-7", Iso(start), 80);
+    ASSERT_NO_FATAL_FAILURE(startServe(Iso(start), {"--track", "ISS,AO-7"}, {"--frequency-log", dir + "/frequencies"}));
+    Client client(rigPort);
+    int answered = 0, refused = 0;
+    const auto ask = [&] {
+        const std::string f = client.ask("f\n");
+        answered += !f.empty() && f.find_first_not_of("0123456789\n") == std::string::npos;
+        // A set of a tracked band is refused while a pass is worked.
+        if (satNow() > start + 5) refused += client.ask("F 145000000\n") == "RPRT -9\n";
+    };
+    bool second = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(75);
+    while (std::chrono::steady_clock::now() < end) {
+        ask();
+        if (!second && log().find("AO-7: RADIO SET UP FOR THE PASS") != std::string::npos) {
+            second = true;
+            waitSat(satNow() + 12);  // some of AO-7's pass
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(second) << "AO-7 was not set up";
+    ask();
+    EXPECT_GE(answered, 40);
+    EXPECT_GE(refused, 40);
+    // The log tells the passes in order.
+    const std::vector<std::string> expected = {
+        "satellite: NEXT PASS ISS AOS 00:42:18Z MAX 49 LOS 00:52:53Z",
+        "satellite: ISS: RADIO SET UP FOR THE PASS",
+        "satellite: LOS ISS 00:52:5",
+        "satellite: NEXT PASS AO-7 AOS 00:39:28Z MAX 13 LOS 00:56:47Z",
+        "satellite: AO-7: RADIO SET UP FOR THE PASS",
+    };
+    const std::string all = log();
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = all.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << all;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(logCount("RADIO SET UP FOR THE PASS"), 2u);
+    // What the bands held against the tracker's figures, second by second: the ISS's FM
+    // repeater (145.990 up on the main band, 437.800 down on the sub band, 100 Hz steps), then
+    // AO-7's mode B (432.150 up, 145.950 down in the middle of the passband, 10 Hz steps).
+    std::vector<Held> held;
+    const double readAt = satNow() - 1;  // what the log holds up to now
+    {
+        std::istringstream in(readFile(dir + "/frequencies"));
+        double mono, utc;
+        for (Held h; in >> mono >> utc >> h.band >> h.hz;) {
+            h.sat = utc + satOffset;
+            held.push_back(h);
+        }
+    }
+    const auto value = [&](const std::string& band, double t) {
+        long long hz = 0;
+        for (const Held& h : held) {
+            if (h.sat <= t && h.band == band) hz = h.hz;
+        }
+        return hz;
+    };
+    const auto figure = [](const std::map<long, Look>& look, double t, bool down) {
+        const long s = static_cast<long>(std::floor(t));
+        const Look& a = look.at(s);
+        const Look& b = look.at(s + 1);
+        const double f = t - static_cast<double>(s);
+        return down ? a.downHz + (b.downHz - a.downHz) * f : a.upHz + (b.upHz - a.upHz) * f;
+    };
+    double issLargest = 0, ao7Largest = 0;
+    int issSamples = 0, ao7Samples = 0;
+    for (double t = start + 6; t < issLos - 1; t += 1, ++issSamples) {
+        issLargest = std::max({issLargest, std::fabs(value("sub", t) - figure(iss, t, true)),
+                               std::fabs(value("main", t) - figure(iss, t, false))});
+    }
+    for (double t = issLos + 5; t < readAt; t += 1) {
+        ++ao7Samples;
+        ao7Largest = std::max({ao7Largest, std::fabs(value("sub", t) - figure(ao7, t, true)),
+                               std::fabs(value("main", t) - figure(ao7, t, false))});
+    }
+    EXPECT_GE(issSamples, 20);
+    EXPECT_LE(issLargest, 150) << "ISS: the FM threshold 100 Hz and the line's time";
+    EXPECT_GE(ao7Samples, 5);
+    EXPECT_LE(ao7Largest, 25) << "AO-7: the linear threshold 10 Hz and the line's time";
+    // The antenna followed the ISS and then AO-7 (at 110 degrees azimuth, 9 up).
+    const Position p = position();
+    EXPECT_NEAR(p.az, ao7.at(static_cast<long>(satNow())).az, 6);
+    EXPECT_NEAR(p.el, ao7.at(static_cast<long>(satNow())).el, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotctld, RotatorOf, ::testing::ValuesIn(kDaemons),
