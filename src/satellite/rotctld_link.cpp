@@ -26,6 +26,53 @@ std::optional<int> ReportCode(const std::string& line) {
 
 }  // namespace
 
+RotctldAnswer ReadRotctldAnswer(RotctldRequest request, const std::vector<std::string>& lines) {
+    RotctldAnswer a;
+    if (lines.empty()) return a;
+    const std::string& line = lines.back();
+    const auto code = ReportCode(line);
+    const auto broken = [&](const char* why) {
+        a.kind = RotctldAnswer::Broken;
+        a.why = why;
+        return a;
+    };
+    if (code) a.code = *code;
+    switch (request) {
+        case RotctldRequest::None: return broken("AN ANSWER TO NOTHING ASKED");
+        case RotctldRequest::DumpState:
+            if (line != "done" && !code) {
+                if (lines.size() > 64) return broken("AN ANSWER TOO LONG");
+                return a;
+            }
+            {
+                std::string text;
+                for (const std::string& l : lines) text += l + "\n";
+                a.limits = ParseDumpState(text);
+            }
+            a.kind = RotctldAnswer::Done;
+            return a;
+        case RotctldRequest::Point:
+        case RotctldRequest::Park:
+            if (!code) return broken("AN ANSWER THAT IS NOT RPRT");
+            a.kind = RotctldAnswer::Done;
+            return a;
+        case RotctldRequest::Position:
+            if (code) {
+                a.kind = RotctldAnswer::Done;
+                return a;
+            }
+            if (lines.size() < 2) return a;
+            {
+                double az = 0, el = 0;
+                if (!Number(lines[0], az) || !Number(lines[1], el)) return broken("A POSITION THAT IS NOT TWO NUMBERS");
+                a.position = RotatorPosition{az, el};
+            }
+            a.kind = RotctldAnswer::Done;
+            return a;
+    }
+    return a;
+}
+
 RotctldLink::RotctldLink(std::string host, std::string port)
     : host_(std::move(host)), port_(std::move(port)) {
     where_ = (host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_) + ":" + port_;
@@ -122,67 +169,44 @@ void RotctldLink::startNext(double now) {
 }
 
 void RotctldLink::onLine(const std::string& line, double now) {
-    const auto code = ReportCode(line);
     lines_.push_back(line);
-    const auto done = [&] {
-        inFlight_ = Request::None;
-        lines_.clear();
-    };
+    const RotctldAnswer a = ReadRotctldAnswer(inFlight_, lines_);
+    if (a.kind == RotctldAnswer::More) return;
+    if (a.kind == RotctldAnswer::Broken) {
+        fail(a.why, now);
+        return;
+    }
     switch (inFlight_) {
-        case Request::None:
-            fail("AN ANSWER TO NOTHING ASKED", now);
-            return;
-        case Request::DumpState:
-            if (line == "done" || code) {
-                std::string text;
-                for (const std::string& l : lines_) text += l + "\n";
-                // A daemon that cannot say its limits is taken as 0-360, 0-90.
-                limits_ = ParseDumpState(text);
-                connectedNews_ = true;
-                const RotatorLimits l = limits_.value_or(RotatorLimits{});
-                char range[160];
-                std::snprintf(range, sizeof range, " CONNECTED: AZ %g TO %g, EL %g TO %g%s", l.minAz, l.maxAz, l.minEl,
-                              l.maxEl, limits_ ? "" : " (NOT SAID: TAKEN AS 0-360, 0-90)");
-                report("ROTATOR " + where_ + range);
-                told_.clear();
-                done();
-            }
-            return;
+        case Request::None: break;
+        case Request::DumpState: {
+            // A daemon that cannot say its limits is taken as 0-360, 0-90.
+            limits_ = a.limits;
+            connectedNews_ = true;
+            const RotatorLimits l = limits_.value_or(RotatorLimits{});
+            char range[160];
+            std::snprintf(range, sizeof range, " CONNECTED: AZ %g TO %g, EL %g TO %g%s", l.minAz, l.maxAz, l.minEl,
+                          l.maxEl, limits_ ? "" : " (NOT SAID: TAKEN AS 0-360, 0-90)");
+            report("ROTATOR " + where_ + range);
+            told_.clear();
+            break;
+        }
         case Request::Point:
         case Request::Park:
-            if (!code) {
-                fail("AN ANSWER THAT IS NOT RPRT", now);
-                return;
-            }
-            if (*code != 0) {
-                report("ROTATOR " + where_ + ": " + lastOrder_ + " REFUSED (RPRT " + std::to_string(*code) + ")");
-            }
-            done();
-            return;
+            if (a.code != 0) report("ROTATOR " + where_ + ": " + lastOrder_ + " REFUSED (RPRT " + std::to_string(a.code) + ")");
+            break;
         case Request::Position:
-            if (code) {
-                if (*code != 0) {
-                    const std::string text = "ROTATOR " + where_ + ": ITS POSITION CANNOT BE READ (RPRT " +
-                                             std::to_string(*code) + ")";
-                    if (text != told_) report(text);
-                    told_ = text;
-                }
-                positionTried_ = true;
-                done();
-                return;
+            if (a.position) position_ = a.position;
+            if (a.code != 0) {
+                const std::string text =
+                    "ROTATOR " + where_ + ": ITS POSITION CANNOT BE READ (RPRT " + std::to_string(a.code) + ")";
+                if (text != told_) report(text);
+                told_ = text;
             }
-            if (lines_.size() == 2) {
-                double az = 0, el = 0;
-                if (!Number(lines_[0], az) || !Number(lines_[1], el)) {
-                    fail("A POSITION THAT IS NOT TWO NUMBERS", now);
-                    return;
-                }
-                position_ = RotatorPosition{az, el};
-                positionTried_ = true;
-                done();
-            }
-            return;
+            positionTried_ = true;
+            break;
     }
+    inFlight_ = Request::None;
+    lines_.clear();
 }
 
 void RotctldLink::flush(double now) {

@@ -16,6 +16,23 @@
 
 namespace rp::satellite {
 
+// What a request to the daemon is.
+enum class RotctldRequest { None, DumpState, Point, Park, Position };
+
+// An answer of the daemon read line by line: the lines of the answer so far, its request.
+struct RotctldAnswer {
+    enum Kind {
+        More,    // not whole yet
+        Done,    // whole: `code` (RPRT n, 0 where a value came), `limits`, `position` as it gave
+        Broken,  // not an answer to that request: `why`
+    } kind = More;
+    int code = 0;
+    std::optional<RotatorLimits> limits;
+    std::optional<RotatorPosition> position;
+    std::string why;
+};
+RotctldAnswer ReadRotctldAnswer(RotctldRequest request, const std::vector<std::string>& lines);
+
 class RotctldLink {
 public:
     static constexpr double kReplyTimeoutS = 3;   // a request unanswered this long: the daemon is gone
@@ -54,7 +71,7 @@ public:
 
 private:
     enum State { Idle, Connecting, Ready };
-    enum class Request { None, DumpState, Point, Park, Position };
+    using Request = RotctldRequest;
     void fail(const std::string& why, double now);
     void report(const std::string& text);
     void startNext(double now);

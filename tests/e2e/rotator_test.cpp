@@ -428,6 +428,52 @@ TEST_F(Rotator, ServeTrackWorksTwoPassesOfTwoSatellitesInARow) {
     EXPECT_NEAR(p.el, ao7.at(static_cast<long>(satNow())).el, 6);
 }
 
+// The full screen: the page shows where the rotator reports the antenna next to where the
+// satellite is (SO-50 at 11:43:30, 39 degrees up); a daemon that goes is told on the prompt
+// line and the keys go on.
+TEST_F(Rotator, ThePageShowsTheAntennaAndThePromptLineADaemonGone) {
+    ASSERT_NO_FATAL_FAILURE(startRotator(kDaemons[0]));
+    start({}, "", "--sat-time=2018-01-21T11:43:30Z --tle " + kElements + " --qth " + kQth +
+                  " --rotctld=" + std::to_string(rotPort));
+    key("1");
+    ASSERT_TRUE(waitScreen("KENWOOD"));
+    key("M-p");
+    ASSERT_TRUE(waitRow(15, " SATELLITES"));
+    for (int i = 0; i < 20 && screen().size() > 20; ++i) {
+        bool found = false;
+        for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  SO-50", 0) == 0;
+        if (found) break;
+        key("PageDown");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(waitScreen(">  SO-50"));
+    key("Enter");
+    ASSERT_TRUE(waitFor("the antenna up with SO-50 and still", [&] {
+        const Position a = position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Position b = position();
+        return a.el > 35 && a.az == b.az && a.el == b.el;
+    }, 15000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string look = row(22);
+    double az = 0, el = 0, rotAz = 0, rotEl = 0;
+    ASSERT_EQ(std::sscanf(look.c_str(), "  AZ %lf  EL %lf  ROTATOR AZ %lf EL %lf", &az, &el, &rotAz, &rotEl), 4) << look;
+    const Position p = position();
+    EXPECT_NEAR(rotAz, p.az, 2) << look;
+    EXPECT_NEAR(rotEl, p.el, 2) << look;
+    EXPECT_NEAR(el, rotEl, 6) << look;
+    EXPECT_NE(look.find("TRACKING"), std::string::npos) << look;
+    // The daemon goes: the prompt line says so once the page is left; the keys go on.
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    ::kill(rotPid, SIGKILL);
+    ::waitpid(rotPid, nullptr, 0);
+    rotPid = -1;
+    ASSERT_TRUE(waitRow(13, "ROTATOR 127.0.0.1:" + std::to_string(rotPort) + ": THE DAEMON CLOSED THE CONNECTION", 5000));
+    key("Up");
+    EXPECT_TRUE(waitLog("up;"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rotctld, RotatorOf, ::testing::ValuesIn(kDaemons),
                          [](const ::testing::TestParamInfo<Daemon>& i) { return std::string(i.param.name); });
 

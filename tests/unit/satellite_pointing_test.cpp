@@ -8,6 +8,7 @@
 
 #include "satellite/entries.h"
 #include "satellite/pointing.h"
+#include "satellite/rotctld_link.h"
 #include "satellite/service.h"
 
 namespace rp::satellite {
@@ -56,6 +57,47 @@ TEST(RotatorLimits, ReadFromTheDaemonsDumpState) {
         EXPECT_EQ(got->minEl, c.limits->minEl) << c.text;
         EXPECT_EQ(got->maxEl, c.limits->maxEl) << c.text;
     }
+}
+
+// The daemon's answers as rotctld -m 1 (Hamlib 4.5.4 and 4.7.2) gives them, line by line.
+TEST(RotctldAnswers, EachRequestsAnswerIsReadToItsEnd) {
+    using R = RotctldRequest;
+    struct Case {
+        R request;
+        std::vector<std::string> lines;
+        RotctldAnswer::Kind kind;  // after the last line
+        int code;
+        std::optional<RotatorPosition> position;
+    };
+    const Case cases[] = {
+        {R::Position, {"2.40"}, RotctldAnswer::More, 0, std::nullopt},
+        {R::Position, {"2.40", "7.21"}, RotctldAnswer::Done, 0, RotatorPosition{2.40, 7.21}},
+        {R::Position, {"-6.40", "39.90"}, RotctldAnswer::Done, 0, RotatorPosition{-6.4, 39.9}},
+        {R::Position, {"RPRT -11"}, RotctldAnswer::Done, -11, std::nullopt},
+        {R::Position, {"Azimuth: 2.4", "x"}, RotctldAnswer::Broken, 0, std::nullopt},
+        {R::Point, {"RPRT 0"}, RotctldAnswer::Done, 0, std::nullopt},
+        {R::Point, {"RPRT -1"}, RotctldAnswer::Done, -1, std::nullopt},    // 4.5: out of range
+        {R::Point, {"RPRT -21"}, RotctldAnswer::Done, -21, std::nullopt},  // 4.7: the same
+        {R::Park, {"Dummy rotator"}, RotctldAnswer::Broken, 0, std::nullopt},
+        {R::DumpState, {"1", "1", "min_az=0.000000"}, RotctldAnswer::More, 0, std::nullopt},
+        {R::DumpState, {"1", "1", "min_az=0.000000", "max_az=360.000000", "done"}, RotctldAnswer::Done, 0, std::nullopt},
+        {R::DumpState, {"RPRT -4"}, RotctldAnswer::Done, -4, std::nullopt},
+        {R::None, {"RPRT 0"}, RotctldAnswer::Broken, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const RotctldAnswer a = ReadRotctldAnswer(c.request, c.lines);
+        const std::string what = c.lines.back();
+        EXPECT_EQ(a.kind, c.kind) << what;
+        EXPECT_EQ(a.code, c.code) << what;
+        ASSERT_EQ(a.position.has_value(), c.position.has_value()) << what;
+        if (c.position) {
+            EXPECT_DOUBLE_EQ(a.position->az, c.position->az);
+            EXPECT_DOUBLE_EQ(a.position->el, c.position->el);
+        }
+    }
+    const RotctldAnswer limits = ReadRotctldAnswer(R::DumpState, {"1", "1", "min_az=0", "max_az=360", "min_el=0", "max_el=180", "done"});
+    ASSERT_TRUE(limits.limits);
+    EXPECT_EQ(limits.limits->maxEl, 180);
 }
 
 TEST(RotatorPath, ANorthCrossingNeverSwingsThroughSouthWhereTheRotatorCanAvoidIt) {
