@@ -438,16 +438,7 @@ TEST_F(Rotator, ThePageShowsTheAntennaAndThePromptLineADaemonGone) {
     key("1");
     ASSERT_TRUE(waitScreen("KENWOOD"));
     key("M-p");
-    ASSERT_TRUE(waitRow(15, " SATELLITES"));
-    for (int i = 0; i < 20 && screen().size() > 20; ++i) {
-        bool found = false;
-        for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  SO-50", 0) == 0;
-        if (found) break;
-        key("PageDown");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(waitScreen(">  SO-50"));
-    key("Enter");
+    ASSERT_NO_FATAL_FAILURE(trackOnSatellitePage("SO-50"));
     ASSERT_TRUE(waitFor("the antenna up with SO-50 and still", [&] {
         const Position a = position();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

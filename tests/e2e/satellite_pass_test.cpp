@@ -84,16 +84,7 @@ protected:
     // Alt-P, then Page Down until FO-29 is the satellite chosen on the page, and Enter.
     void trackFo29() {
         key("M-p");
-        ASSERT_TRUE(waitRow(15, " SATELLITES"));
-        for (int i = 0; i < 20; ++i) {
-            bool found = false;
-            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  FO-29", 0) == 0;
-            if (found) break;
-            key("PageDown");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_TRUE(waitScreen(">  FO-29"));
-        key("Enter");
+        trackOnSatellitePage("FO-29");
     }
     void dial(const std::string& line) {
         std::ofstream fifo(dir + "/dial");
