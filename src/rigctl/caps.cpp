@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/bands.h"
 #include "core/tones.h"
+#include "rigctl/vfo_names.h"
 
 namespace rp::rigctl {
 
-const char* const kVfoNames = "VFOA VFOB Sub Main MEM ";
 const char* const kModeNames = "CW USB LSB FM ";
 const char* const kFunctionNames = "TONE TSQL LOCK MUTE RIT SATMODE ";
 const char* const kLevelNames = "RAWSTR STRENGTH ";
@@ -22,25 +23,15 @@ constexpr const char* kBandwidths =
     "\tLSB\tNormal: 2.1000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
     "\tFM\tNormal: 12.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n";
 
-struct BandPower {
-    uint64_t low, high;  // Hz
-    long lowMw, highMw;
-};
-// The TS-790A's bands; its low power and its nominal full output on each.
-constexpr BandPower kBands[] = {
-    {144000000, 148000000, 5000, 45000},
-    {430000000, 450000000, 5000, 40000},
-    {1240000000, 1300000000, 1000, 10000},
-};
-
 std::string ranges(bool transmit) {
     std::string out;
-    for (const BandPower& b : kBands) {
-        out += "\t" + std::to_string(b.low) + " Hz - " + std::to_string(b.high) + " Hz\n";
-        out += "\t\tVFO list: VFOA VFOB \n\t\tMode list: CW USB LSB FM \n\t\tAntenna list: ANT_NONE\n";
+    for (const RadioBand& b : kRadioBands) {
+        out += "\t" + std::to_string(b.lowHz) + " Hz - " + std::to_string(b.highHz) + " Hz\n";
+        out += std::string("\t\tVFO list: ") + VfoNameOfFunction('0') + " " + VfoNameOfFunction('1') +
+               " \n\t\tMode list: CW USB LSB FM \n\t\tAntenna list: ANT_NONE\n";
         if (transmit) {
             out += "\t\tLow power: " + std::to_string(b.lowMw / 1000) + " W, High power: " +
-                   std::to_string(b.highMw / 1000) + " W\n";
+                   std::to_string(b.fullMw / 1000) + " W\n";
         }
     }
     return out;
@@ -67,10 +58,9 @@ const std::string& ModesText() {
 }
 
 std::optional<long> NominalMilliwatts(uint64_t hz) {
-    for (const BandPower& b : kBands) {
-        if (hz >= b.low && hz <= b.high) return b.highMw;
-    }
-    return std::nullopt;
+    const RadioBand* b = RadioBandOf(hz);
+    if (!b) return std::nullopt;
+    return b->fullMw;
 }
 
 const std::string& DumpCaps() {
@@ -103,7 +93,7 @@ const std::string& DumpCaps() {
         s += "Set level:\t\n";
         s += "Get parameters:\t\nSet parameters:\t\n";
         s += std::string("Mode list:\t") + kModeNames + "\n";
-        s += std::string("VFO list:\t") + kVfoNames + "\n";
+        s += "VFO list:\t" + VfoNamesText() + "\n";
         s += std::string("VFO Ops:\t") + kVfoOpNames + "\n";
         s += "Scan Ops:\tVFO MEM STOP \n";
         s += "Number of banks:\t0\n";

@@ -9,8 +9,8 @@
 
 namespace rp::rigctl {
 
-// The lists, in Hamlib's order (the order of its bit masks), each name followed by a blank.
-extern const char* const kVfoNames;       // V ?, \get_vfo_list
+// The lists, in Hamlib's order (the order of its bit masks), each name followed by a blank
+// (the VFOs' is rigctl/vfo_names.h's).
 extern const char* const kModeNames;      // M ?
 extern const char* const kFunctionNames;  // u ?, U ?
 extern const char* const kLevelNames;     // l ? (nothing can be set: L ? is empty)
@@ -19,9 +19,9 @@ extern const char* const kVfoOpNames;     // G ?, \vfo_op ?
 // \get_modes: the modes, then each mode's passbands.
 const std::string& ModesText();
 
-// The transmitter's nominal full output on the band of `hz`, in milliwatts: 45 W on 2 m, 40 W
-// on 70 cm and 10 W on 23 cm, the TS-790A's published figures (the radio gives no power
-// reading and takes no power setting over its serial line). Nothing outside the bands.
+// The transmitter's nominal full output on the band of `hz`, in milliwatts (core/bands.h; the
+// radio gives no power reading and takes no power setting over its serial line). Nothing
+// outside the bands.
 std::optional<long> NominalMilliwatts(uint64_t hz);
 
 // \dump_caps: what Hamlib's daemon prints of a rig's capabilities, line by line
