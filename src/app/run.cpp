@@ -15,6 +15,7 @@
 #include "platform/headless_console.h"
 #include "platform/posix_serial.h"
 #include "platform/service_notify.h"
+#include "platform/socket.h"
 #include "rigctl/server.h"
 #include "satellite/calibration.h"
 #include "satellite/entries.h"
@@ -153,7 +154,14 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
                          address ? "port 0 is not a rotator's port" : error.c_str(), usageText.c_str());
             return cli::kExitUsage;
         }
-        rotator = std::make_unique<satellite::RotctldLink>(address->host, address->port);
+        // The name is looked up once, here: the connections made again later never wait on
+        // the resolver.
+        const auto numeric = numericAddress(address->host, address->port, error);
+        if (!numeric) {
+            std::fprintf(stderr, "%s: --rotctld: %s: %s\n", prog, address->host.c_str(), error.c_str());
+            return cli::kExitFailure;
+        }
+        rotator = std::make_unique<satellite::RotctldLink>(*numeric, address->port);
     }
     service = std::make_unique<satellite::SatelliteService>(server, satClock, std::move(entries), settings);
     auto& satellites = *service;

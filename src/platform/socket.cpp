@@ -143,6 +143,26 @@ int Connection::connectOutcome(std::string& error) {
     return -1;
 }
 
+std::optional<std::string> numericAddress(const std::string& host, const std::string& port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        error = ::gai_strerror(r);
+        return std::nullopt;
+    }
+    char text[INET6_ADDRSTRLEN] = "";
+    const int r = ::getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
+    ::freeaddrinfo(found);
+    if (r != 0) {
+        error = ::gai_strerror(r);
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
 std::optional<Connection> connect(const std::string& host, const std::string& port, std::string& error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

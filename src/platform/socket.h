@@ -57,7 +57,11 @@ private:
     sockaddr_storage peer_{};
 };
 
-// Starts a non-blocking TCP connection to `host` (a numeric address or a name, looked up here)
+// The numeric address of `host` (a numeric address or a name, looked up now, which may take
+// the resolver's time) for TCP port `port`; nothing, and `error` set, when it has none.
+std::optional<std::string> numericAddress(const std::string& host, const std::string& port, std::string& error);
+
+// Starts a non-blocking TCP connection to `host` (a numeric address; a name is looked up here)
 // and `port` (digits); nothing, and `error` set, when it fails at once. connectOutcome() tells
 // when it is made.
 std::optional<Connection> connect(const std::string& host, const std::string& port, std::string& error);

@@ -325,6 +325,36 @@ TEST_P(RotatorOf, ADaemonThatStopsAnsweringIsReportedAndFoundAgain) {
     EXPECT_TRUE(quick());
 }
 
+TEST_F(Rotator, MistakesInTheSatelliteOptionsOfServeAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<std::string> sky = {"--tle", kElements, "--qth", kQth};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> a = sky;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const Case cases[] = {
+        {with({"--track", "NOPE"}), 2, "--track: no satellite 'NOPE'"},
+        {with({"--track", "AO-7:9"}), 2, "--track: AO-7 has no transponder '9'"},
+        {{"--track", "AO-7", "--tle", kElements}, 2, "NO STATION"},
+        {with({"--rotctld=nowhere"}), 2, "--rotctld: 'nowhere' is not PORT"},
+        {with({"--rotctld=0"}), 2, "--rotctld: port 0"},
+        {with({"--rotctld=no-such-host.invalid:4533"}), 1, "--rotctld: no-such-host.invalid:"},
+        {with({"--rot-threshold=90"}), 2, "--rot-threshold: '90' is not a number of degrees from 0.1 to 45"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {RIGPILOT_BIN, "serve", "--device", dir + "/none", "--rigctld=" + std::to_string(freePort())};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Ran r = runCommand(argv, dir, {"TERM", "RIGPILOT_QTH"});
+        EXPECT_EQ(r.status, c.status) << c.says << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 // What rigsim's bands held: its frequency log, each change on the satellite clock.
 struct Held {
     double sat;
