@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
     const orbit::PassSearch found = orbit::nextPass(*observer, *from, *from + 86400);
     if (found.status != orbit::PassStatus::Found) Fail("no pass");
     const orbit::Pass& pass = found.pass;
-    const LookAt look = [observer](double t) -> std::optional<SkyLook> {
+    const orbit::LookFunction look = [observer](double t) -> std::optional<orbit::Look> {
         const auto l = observer->look(t);
         if (!l) return std::nullopt;
-        return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
+        return *l;
     };
 
     PointingSettings settings;

@@ -7,6 +7,8 @@
 
 #include "exchange/adif.h"
 #include "logbook/logbook_file.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
 
 namespace rp::cli {
 
@@ -36,9 +38,29 @@ int ExportAdif(const Parsed& args, std::FILE* out, std::FILE* err) {
     options.created = std::time(nullptr);
     const auto text = readInput(prog, options.sourceName, err);
     if (!text) return kExitFailure;
+    // The satellite contacts' details beside the logbook: none when the file is not there; one
+    // that is there and does not read stops the export, which would lose them.
+    const std::string satelliteFile = SatelliteLogFileFor(options.sourceName);
+    try {
+        options.satelliteText = readFileBytes(satelliteFile);
+    } catch (const FileError& e) {
+        if (e.code != kFileNotFound) {
+            std::fprintf(err, "%s: %s\n", prog, e.reason.c_str());
+            return kExitFailure;
+        }
+    }
     const adif::ExportResult result = adif::ExportLogbook(*text, options);
+    for (const adif::Report& r : result.satelliteReports) {
+        std::fprintf(err, "%s: %s:%zu: %s\n", prog, satelliteFile.c_str(), r.line, r.text.c_str());
+    }
     for (const adif::Report& r : result.reports) {
         std::fprintf(err, "%s: %s:%zu: %s\n", prog, options.sourceName.c_str(), r.line, r.text.c_str());
+    }
+    // Lines and not one contact among them: the header alone would pass for an empty logbook.
+    if (result.written == 0 && result.leftOut > 0) {
+        std::fprintf(err, "%s: %s: not a logbook: no line is a contact; nothing written\n", prog,
+                     options.sourceName.c_str());
+        return kExitFailure;
     }
     return writeOutput(prog, result.adi, out, err) ? kExitOk : kExitFailure;
 }

@@ -13,6 +13,9 @@
 #include "orbit/orbit.h"
 #include "orbit/utc.h"
 #include "platform/data_files.h"
+#include "platform/errors.h"
+#include "platform/http_fetch.h"
+#include "platform/textfile.h"
 #include "satellite/entries.h"
 
 namespace rp::cli {
@@ -283,6 +286,74 @@ int Track(const Parsed& args, std::FILE* out, std::FILE* err) {
     return status;
 }
 
+const char* const kElementsSynopsis = "update [--url URL] [--timeout S]";
+const char* const kDefaultElementsUrl = "https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle";
+// The file of the element directory that the update replaces.
+const char* const kUpdatedElementsFile = "amateur.tle";
+
+// rigpilot elements update: the amateur satellites' element sets fetched into the element
+// directory. The file there is replaced only by a download that came whole and whose every set
+// reads; anything else leaves it as it was, says why, and exits 1.
+int Elements(const Parsed& args, std::FILE* out, std::FILE* err) {
+    const Invocation how{"rigpilot elements", kElementsSynopsis, err};
+    const char* prog = how.prog;
+    if (args.operands[0] != "update") return how.usage("\"" + args.operands[0] + "\" is no elements command (update)");
+    const std::string url = args.has("url") ? args.value("url") : kDefaultElementsUrl;
+    FetchOptions fetch;
+    // Plain HTTP only when given on purpose: a local mirror, the tests.
+    fetch.allowHttp = url.rfind("http://", 0) == 0;
+    if (!fetch.allowHttp && url.rfind("https://", 0) != 0) {
+        return how.usage("--url: \"" + url + "\" is not an https:// (or http://) URL");
+    }
+    if (args.has("timeout")) {
+        long long seconds = 0;
+        if (!wholeNumber(args.value("timeout"), 3600, seconds) || seconds < 1) {
+            return how.usage("--timeout: \"" + args.value("timeout") + "\" is not a number of seconds from 1 to 3600");
+        }
+        fetch.connectTimeoutS = static_cast<long>(seconds);
+        fetch.stallTimeoutS = static_cast<long>(seconds);
+    }
+    const std::string dir = elementDirectory();
+    const std::string path = dir + "/" + kUpdatedElementsFile;
+    const auto fail = [&](const std::string& why) {
+        std::fprintf(err, "%s: %s; %s %s\n", prog, why.c_str(), path.c_str(),
+                     isRegularFile(path) ? "is as it was" : "was not written");
+        return kExitFailure;
+    };
+
+    const FetchResult got = fetchUrl(url, fetch);
+    if (!got.ok) return fail(url + ": " + got.error);
+    const orbit::ElementFile sets = orbit::readElements(got.body);
+    if (!sets.reports.empty()) {
+        constexpr size_t kShown = 5;
+        for (size_t i = 0; i < sets.reports.size() && i < kShown; ++i) {
+            std::fprintf(err, "%s: %s: line %zu: %s\n", prog, url.c_str(), sets.reports[i].line,
+                         sets.reports[i].text.c_str());
+        }
+        if (sets.reports.size() > kShown) {
+            std::fprintf(err, "%s: %s: %zu more lines that do not read\n", prog, url.c_str(),
+                         sets.reports.size() - kShown);
+        }
+        return fail(url + ": " + std::to_string(sets.reports.size()) +
+                    (sets.reports.size() == 1 ? " line does" : " lines do") + " not read as element sets (cut short, or not element sets)");
+    }
+    if (sets.sets.empty()) return fail(url + ": no element sets came");
+    if (!makeDirectories(dir)) return fail("the element directory " + dir + " cannot be made");
+    try {
+        if (!replaceFile(path, got.body)) return fail(path + " may not be written");
+    } catch (const FileError& e) {
+        return fail(e.reason);
+    }
+    double oldest = sets.sets[0].epochUnix, newest = oldest;
+    for (const orbit::ElementSet& e : sets.sets) {
+        oldest = std::min(oldest, e.epochUnix);
+        newest = std::max(newest, e.epochUnix);
+    }
+    const std::string said = std::to_string(sets.sets.size()) + " element sets (epochs " + orbit::formatUtc(oldest) +
+                             " to " + orbit::formatUtc(newest) + ") written to " + path + "\n";
+    return writeOutput(prog, said, out, err) ? kExitOk : kExitFailure;
+}
+
 const std::vector<Option> kSkyOptions = {
     {"tle", 0, "FILE", false,
      "element sets from FILE (may be given more than once; default: the *.tle and *.txt files in "
@@ -317,6 +388,15 @@ std::vector<Command> orbitCommands() {
                    "the satellite's downlink (default: the transponder table's first it has in the radio's bands)"},
                   {"uplink", 0, "HZ", false, "the uplink the satellite should hear (default: the same transponder's)"}}),
          1, 1, Track},
+        {"elements", kElementsSynopsis,
+         "fetches the amateur satellites' element sets (CelesTrak's amateur group) into "
+         "$XDG_DATA_HOME/rigpilot/elements/amateur.tle",
+         {{"url", 0, "URL", false,
+           "fetch from URL instead (https://, the certificate checked; http:// only when given so)"},
+          {"timeout", 0, "S", false,
+           "give up when the server has not answered, or has sent nothing, for S seconds (default 20 to "
+           "connect, 30 without data)"}},
+         1, 1, Elements},
     };
 }
 

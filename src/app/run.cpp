@@ -18,6 +18,7 @@
 #include "platform/socket.h"
 #include "rigctl/server.h"
 #include "satellite/calibration.h"
+#include "satellite/contact.h"
 #include "satellite/entries.h"
 #include "satellite/service.h"
 #include "station/event_log.h"
@@ -206,6 +207,11 @@ int RunFullScreen(const cli::ProgramOptions& start) {
     cli::Sky sky;
     std::unique_ptr<satellite::SatelliteService> satellites;
     if (auto mistake = setUpSatellites(start, server.get(), sky, satellites)) return *mistake;
+    // What saves cut short left (power lost, the program killed): the memory files here and
+    // the calibrations in the user's transponder table.
+    (void)removeAbandonedTemporaries(".");
+    const std::string table = cli::transponderFiles()[0];
+    (void)removeAbandonedTemporaries(table.substr(0, table.rfind('/')), table.substr(table.rfind('/') + 1));
 
     PosixSerialPort port;
     SystemClock clock;
@@ -216,6 +222,8 @@ int RunFullScreen(const cli::ProgramOptions& start) {
         platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
         platform.com2 = devicePath(start.com2, "RIGPILOT_COM2", platform.com2);
         platform.clients = satellites.get();
+        // A contact logged while a satellite is tracked is a satellite contact.
+        platform.satelliteContact = [&satellites] { return satellite::ContactNow(*satellites, satellites->satNow()); };
         platform.reconnect = start.reconnect;
         platform.watchSilence = true;
         StationProgram station(platform);

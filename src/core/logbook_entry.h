@@ -1,10 +1,20 @@
 // One contact of the logbook and the list of them, as the program holds them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace rp {
+
+// A contact made through a satellite: the one tracked when the entry was completed, and both
+// links where the satellite hears and answers (its own frame, to the hertz: the frequencies
+// of the transponder's passband, not the Doppler-shifted ones the radio held).
+struct SatelliteContact {
+    std::string satellite;  // as the transponder table names it, e.g. SO-50
+    long long uplinkHz = 0;
+    long long downlinkHz = 0;
+};
 
 struct LogbookEntry {
     std::string callsign;   // as typed: never empty, never a comma
@@ -14,6 +24,8 @@ struct LogbookEntry {
     std::string time;       // hh:mm:ss
     std::string report;     // 1 to 10 characters, never a comma
     std::string notes;      // at most 60 characters, commas turned into blanks
+    // Kept beside the logbook (logbook.sat), never in its line.
+    std::optional<SatelliteContact> satellite;
 };
 
 // The entries in the order made (or read), numbered from 0. It grows as needed: nothing

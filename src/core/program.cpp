@@ -48,6 +48,18 @@ void Program::heardReply() {
 
 void Program::linkUp() { st.silence.start(Clock::now()); }
 
+void Program::postNotice(const std::string& text, Notice kind) {
+    if (kind == Notice::AsWritten) {
+        st.notice = text;
+    } else {
+        std::string date, time;
+        platform.clock.now(date, time);
+        st.notice = time + "  " + text;
+    }
+    st.noticeBeeped = false;
+    st.noticeSilence = kind == Notice::RadioSilent;
+}
+
 std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) {
     watchFds_.clear();
     if (st.eventArmed && !st.eventHeld && link.isOpen() && link.pollFd() >= 0) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct Platform {
     bool watchSilence = false;
     // Told what the program does of its own accord (the headless mode's log); nullptr: nobody.
     StationEvents* events = nullptr;
+    // The satellite contact a logbook entry completed now would be (a satellite tracked);
+    // nothing, or nullptr, for an ordinary contact.
+    std::function<std::optional<SatelliteContact>()> satelliteContact = nullptr;
     // Tests: called as every pause begins, to look at the screen while the pause lasts.
     std::function<void(int steps)> onPause = nullptr;
 };
@@ -103,8 +107,8 @@ struct ProgramState {
     // A dialog has its question, its echo or its message on the prompt line (row 13); see
     // PromptLineOwner.
     bool promptLineOwned = false;
-    // What the rigctld server did of its own accord (the transmitter unkeyed), for the prompt
-    // line; empty when nothing is to be told.
+    // What is told on the prompt line unasked (the transmitter unkeyed, the radio silent, a
+    // satellite's rising and setting; Program::postNotice); empty when nothing is to be told.
     std::string notice;
     bool noticeBeeped = false;
     bool noticeSilence = false;  // the notice says the radio does not answer
@@ -196,6 +200,14 @@ public:
     void heardReply();
     // The working connection is up: the radio owes nothing yet.
     void linkUp();
+    // Puts a notice up for the prompt line (ShowNotice draws it, with one beep), in place of
+    // any other.
+    enum class Notice {
+        AsWritten,    // the text as it is: it tells its own time
+        Stamped,      // after the clock's time and two blanks
+        RadioSilent,  // stamped, and the one that goes when the radio answers again
+    };
+    void postNotice(const std::string& text, Notice kind);
     // The device of the port key ("1" COM1, "2" COM2); empty for the others.
     std::string portPath() const;
     // Opens the port of the port key for the probe or for good (nothing for "3" and "4");

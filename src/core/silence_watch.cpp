@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/deadline.h"
+
 namespace rp {
 
 bool SilenceWatch::asksAnswer(std::string_view text) {
@@ -74,8 +76,7 @@ bool SilenceWatch::probeDue(Time now, bool wanted) const {
 int SilenceWatch::msUntilDue(Time now, bool wanted) const {
     int ms = -1;
     auto until = [&](Time t) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
-        const int due = left <= 0 ? 0 : static_cast<int>(left);
+        const int due = msLeft(t - now);
         if (ms < 0 || due < ms) ms = due;
     };
     if (silent_ != told_) until(now);

@@ -1,6 +1,7 @@
 #include "exchange/adif.h"
 
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "core/logbook_entry.h"
@@ -172,6 +173,38 @@ const char* bandOf(const std::string& mhz) {
     return nullptr;
 }
 
+// The bands a satellite works on, with the letter by which satellite operators name them
+// (SAT_MODE V/U: uplink on 2 m, downlink on 70 cm).
+struct SatelliteBand {
+    const char* name;
+    double low, high;  // MHz
+    char letter;
+};
+
+const SatelliteBand kSatelliteBands[] = {
+    {"15m", 21, 21.45, 'H'},        {"10m", 28, 29.7, 'A'},     {"2m", 144, 148, 'V'},
+    {"70cm", 420, 450, 'U'},        {"23cm", 1240, 1300, 'L'},  {"13cm", 2300, 2450, 'S'},
+    {"6cm", 5650, 5925, 'C'},       {"3cm", 10000, 10500, 'X'},
+};
+
+const SatelliteBand* satelliteBandOf(long long hz) {
+    const double f = static_cast<double>(hz) / 1e6;
+    for (const SatelliteBand& b : kSatelliteBands) {
+        if (f >= b.low && f <= b.high) return &b;
+    }
+    return nullptr;
+}
+
+// Hertz as ADIF's megahertz: 145850000 is 145.85.
+std::string megahertzOfHz(long long hz) {
+    std::string whole = std::to_string(hz / 1000000);
+    char fraction[16];
+    std::snprintf(fraction, sizeof fraction, "%06lld", hz % 1000000);
+    std::string f = fraction;
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    return f.empty() ? whole : whole + "." + f;
+}
+
 std::string upper(std::string s) {
     for (char& ch : s) {
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -223,9 +256,77 @@ std::string headerText(std::string s) {
     return s;
 }
 
+// The seven fields of a contact as one key.
+std::string contactKey(const std::vector<std::string>& fields) {
+    std::string key;
+    for (size_t i = 0; i < kFieldsPerLine; ++i) key += trimRight(fields[i]) + '\n';
+    return key;
+}
+
+// Each line of a text read by the logbook's field rules, with the line it starts on; a line of
+// nothing but blanks is none; a line whose double quote is not closed is reported and left out.
+template <typename Each>
+void forEachLine(const std::string& text, std::vector<Report>& reports, size_t& leftOut, Each each) {
+    FieldReader reader(text);
+    while (!reader.atEnd()) {
+        const size_t start = reader.line();
+        std::vector<std::string> fields;
+        bool unclosed = false;
+        while (auto f = reader.next()) {
+            fields.push_back(std::move(*f));
+            unclosed = unclosed || reader.unclosedQuote();
+            if (reader.endedLine()) break;
+            // A comma at the very end of the data leaves an empty last field, as the
+            // logbook display reads it.
+            if (reader.atEnd()) fields.emplace_back();
+        }
+        if (fields.size() == 1 && trimRight(fields[0]).empty()) continue;
+        if (unclosed) {
+            reports.push_back({start, "a double quote is not closed: the rest of the file is this line's; left out"});
+            ++leftOut;
+            continue;
+        }
+        each(start, fields);
+    }
+}
+
+// A whole number of hertz between 1 Hz and 100 GHz.
+std::optional<long long> hertz(const std::string& s) {
+    if (s.empty() || s.size() > 11 || !allDigits(s)) return std::nullopt;
+    const long long hz = std::stoll(s);
+    if (hz <= 0 || hz > 100'000'000'000LL) return std::nullopt;
+    return hz;
+}
+
+// The satellite file's lines by the contact they belong to; a line that does not read is
+// reported and left out.
+std::map<std::string, SatelliteContact> readSatelliteFile(const std::string& text, std::vector<Report>& reports) {
+    std::map<std::string, SatelliteContact> found;
+    size_t leftOut = 0;
+    forEachLine(text, reports, leftOut, [&](size_t line, const std::vector<std::string>& fields) {
+        const auto bad = [&](const std::string& why) { reports.push_back({line, why + "; left out"}); };
+        if (fields.size() != kFieldsPerLine + 3) {
+            return bad(std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                       " where a satellite contact has 10");
+        }
+        SatelliteContact c;
+        c.satellite = trimRight(fields[7]);
+        if (c.satellite.empty()) return bad("no satellite");
+        const auto up = hertz(trimRight(fields[8]));
+        const auto down = hertz(trimRight(fields[9]));
+        if (!up || !down) return bad("the uplink and downlink are not both whole hertz");
+        c.uplinkHz = *up;
+        c.downlinkHz = *down;
+        found[contactKey(fields)] = c;
+    });
+    return found;
+}
+
 class Exporter {
 public:
-    Exporter(const ExportOptions& o, ExportResult& r) : opt_(o), res_(r) {}
+    Exporter(const ExportOptions& o, ExportResult& r) : opt_(o), res_(r) {
+        if (!o.satelliteText.empty()) satellites_ = readSatelliteFile(o.satelliteText, r.satelliteReports);
+    }
 
     void header() {
         std::tm u{};
@@ -248,7 +349,7 @@ public:
             return;
         }
         LogbookEntry e{trimRight(fields[0]), trimRight(fields[1]), trimRight(fields[2]), trimRight(fields[3]),
-                       trimRight(fields[4]), trimRight(fields[5]), trimRight(fields[6])};
+                       trimRight(fields[4]), trimRight(fields[5]), trimRight(fields[6]), std::nullopt};
         Civil when{};
         if (e.callsign.empty()) return leaveOut("no callsign");
         if (!readDate(e.date, when)) return leaveOut("the date \"" + shown(e.date) + "\" is not mm-dd-yyyy");
@@ -267,7 +368,10 @@ public:
         add("CALL", checked(e.callsign, "callsign"));
         add("QSO_DATE", adifDate(when));
         add("TIME_ON", adifTime(when));
-        if (!e.frequency.empty()) {
+        const auto sat = satellites_.find(contactKey(fields));
+        if (sat != satellites_.end()) {
+            satelliteLinks(sat->second, add);
+        } else if (!e.frequency.empty()) {
             if (auto mhz = megahertz(e.frequency)) {
                 add("FREQ", *mhz);
                 if (const char* band = bandOf(*mhz)) {
@@ -288,6 +392,17 @@ public:
         }
         add("RST_SENT", checked(e.report, "report"));
         add("COMMENT", checked(e.notes, "notes"));
+        if (sat != satellites_.end()) {
+            add("PROP_MODE", "SAT");
+            add("SAT_NAME", checked(sat->second.satellite, "satellite's name"));
+            const SatelliteBand* up = satelliteBandOf(sat->second.uplinkHz);
+            const SatelliteBand* down = satelliteBandOf(sat->second.downlinkHz);
+            if (up && down) {
+                add("SAT_MODE", std::string(1, up->letter) + "/" + down->letter);
+            } else {
+                report("the satellite's links are not both on bands with a letter: no SAT_MODE");
+            }
+        }
         add("STATION_CALLSIGN", opt_.myCall);
         res_.adi += rec + "<EOR>\n";
         ++res_.written;
@@ -295,6 +410,25 @@ public:
 
 private:
     void report(const std::string& text) { res_.reports.push_back({line_, text}); }
+
+    // FREQ and BAND of the uplink, FREQ_RX and BAND_RX of the downlink.
+    template <typename Add>
+    void satelliteLinks(const SatelliteContact& c, Add& add) {
+        const struct {
+            long long hz;
+            const char* freq;
+            const char* band;
+        } links[] = {{c.uplinkHz, "FREQ", "BAND"}, {c.downlinkHz, "FREQ_RX", "BAND_RX"}};
+        for (const auto& l : links) {
+            const std::string mhz = megahertzOfHz(l.hz);
+            add(l.freq, mhz);
+            if (const SatelliteBand* b = satelliteBandOf(l.hz)) {
+                add(l.band, b->name);
+            } else {
+                report(std::string("no amateur band holds ") + mhz + " MHz: no " + l.band);
+            }
+        }
+    }
 
     void leaveOut(const std::string& why) {
         report(why + "; left out");
@@ -318,6 +452,7 @@ private:
     const ExportOptions& opt_;
     ExportResult& res_;
     size_t line_ = 0;
+    std::map<std::string, SatelliteContact> satellites_;
 };
 
 }  // namespace
@@ -331,28 +466,8 @@ ExportResult ExportLogbook(const std::string& logbookText, const ExportOptions& 
     ExportResult result;
     Exporter out(options, result);
     out.header();
-    FieldReader reader(logbookText);
-    while (!reader.atEnd()) {
-        const size_t start = reader.line();
-        std::vector<std::string> fields;
-        bool unclosed = false;
-        while (auto f = reader.next()) {
-            fields.push_back(std::move(*f));
-            unclosed = unclosed || reader.unclosedQuote();
-            if (reader.endedLine()) break;
-            // A comma at the very end of the data leaves an empty last field, as the
-            // logbook display reads it.
-            if (reader.atEnd()) fields.emplace_back();
-        }
-        // A line of nothing but blanks holds no contact.
-        if (fields.size() == 1 && trimRight(fields[0]).empty()) continue;
-        if (unclosed) {
-            result.reports.push_back({start, "a double quote is not closed: the rest of the file is this line's; left out"});
-            ++result.leftOut;
-            continue;
-        }
-        out.line(start, fields);
-    }
+    forEachLine(logbookText, result.reports, result.leftOut,
+                [&out](size_t start, const std::vector<std::string>& fields) { out.line(start, fields); });
     return result;
 }
 

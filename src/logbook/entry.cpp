@@ -57,6 +57,27 @@ std::string LogbookLine(const LogbookEntry& e) {
            e.report + "," + e.notes + "\r\n";
 }
 
+std::string SatelliteLogFileFor(const std::string& logbookPath) {
+    const size_t slash = logbookPath.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::string stem = logbookPath;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > nameAt && stem.compare(dot, std::string::npos, ".lgb") == 0) stem.erase(dot);
+    return stem + ".sat";
+}
+
+std::string SatelliteLogLine(const LogbookEntry& e) {
+    if (!e.satellite) return "";
+    std::string name = e.satellite->satellite;
+    for (char& c : name) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') c = ' ';
+    }
+    std::string line = LogbookLine(e);
+    line.resize(line.size() - 2);  // the CR LF
+    return line + "," + name + "," + std::to_string(e.satellite->uplinkHz) + "," +
+           std::to_string(e.satellite->downlinkHz) + "\r\n";
+}
+
 void AddLogbookEntry(Program& p) {
     const PromptLineOwner owner(p);
     LogbookEntry e;
@@ -67,16 +88,22 @@ void AddLogbookEntry(Program& p) {
     e.frequency = p.st.status.frequencyText;
     e.mode = LogbookModeName(p.st.status.modeDigit);
     p.platform.clock.now(e.date, e.time);
+    if (p.platform.satelliteContact) e.satellite = p.platform.satelliteContact();
     p.st.entryList.push_back(std::move(e));
     p.clearPromptLine();
 }
 
 void AppendLogbook(Program& p) {
     p.st.trap = Trap::Program;
-    std::string lines;
-    for (const LogbookEntry& e : p.st.entryList) lines += LogbookLine(e);
+    std::string lines, satellites;
+    for (const LogbookEntry& e : p.st.entryList) {
+        lines += LogbookLine(e);
+        satellites += SatelliteLogLine(e);
+    }
     try {
         appendFile(kLogbookFile, lines);
+        // The satellite file comes into being with the first satellite contact only.
+        if (!satellites.empty()) appendFile(kSatelliteLogFile, satellites);
     } catch (FileError& e) {
         // Every failure is told as the write error it is, also a logbook that may not be
         // written or a directory that has gone: passing over it would let the operator

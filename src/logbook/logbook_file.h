@@ -10,6 +10,19 @@ namespace rp {
 // The logbook file in the current directory.
 inline const std::string kLogbookFile = "logbook.lgb";
 
+// Beside it, the satellite contacts' details, which the logbook's seven fields have no room
+// for: one line per satellite contact appended, the contact's seven fields as the logbook
+// holds them, then the satellite's name and the uplink and downlink in hertz, joined by
+// commas, CR LF. The export to ADIF finds a contact's details by its seven fields.
+inline const std::string kSatelliteLogFile = "logbook.sat";
+
+// The satellite file that goes with a logbook file: the same name with ".sat" in place of
+// ".lgb" (or ".sat" added), in the same directory.
+std::string SatelliteLogFileFor(const std::string& logbookPath);
+
+// The satellite file's line of a satellite contact (empty for any other).
+std::string SatelliteLogLine(const LogbookEntry& e);
+
 // The mode name of the information reply's mode digit; empty for an empty or unknown digit.
 std::string LogbookModeName(const std::string& modeDigit);
 

@@ -169,6 +169,27 @@ TransponderTable readTransponders(const std::string& text) {
                     break;
                 }
                 t.ctcssHz = std::strtod(tone.c_str(), nullptr);
+            } else if (d.rfind("arm ", 0) == 0) {
+                // arm TONE HOLDs OPENmin
+                std::vector<std::string> w;
+                for (const std::string& word : split(trim(d.substr(4)), ' ')) {
+                    if (!word.empty()) w.push_back(word);
+                }
+                double toneHz = 0;
+                char* end = nullptr;
+                const double hold = w.size() == 3 ? std::strtod(w[1].c_str(), &end) : 0;
+                const bool holdOk = w.size() == 3 && end != w[1].c_str() && std::string(end) == "s" && hold >= 0.1 && hold <= 30;
+                const double open = w.size() == 3 ? std::strtod(w[2].c_str(), &end) : 0;
+                const bool openOk = w.size() == 3 && end != w[2].c_str() && std::string(end) == "min" && open >= 0.1 && open <= 120;
+                if (w.size() != 3 || !megahertz(w[0], toneHz) || toneHz / 1e6 < 60.0 || toneHz / 1e6 > 260.0 || !holdOk ||
+                    !openOk) {
+                    report("\"" + item + "\" is not an arming tone in Hz, its hold in s and the repeater's open time in min (arm 74.4 2s 10min)");
+                    ok = false;
+                    break;
+                }
+                t.armToneHz = std::strtod(w[0].c_str(), nullptr);
+                t.armHoldS = hold;
+                t.armOpenS = open * 60;
             } else if (d.rfind("offset", 0) == 0) {
                 const std::string hz = trim(item.substr(6));
                 char* end = nullptr;
@@ -194,6 +215,10 @@ TransponderTable readTransponders(const std::string& text) {
             }
         }
         if (!ok) continue;
+        if (t.armToneHz > 0 && (t.kind != Transponder::Kind::Fm || t.ctcssHz <= 0)) {
+            report("an arming tone wakes an FM repeater with a tone of its own (ctcss 67.0): this is none");
+            continue;
+        }
         if (t.kind == Transponder::Kind::Linear && !sense) {
             report("a linear transponder is \"inverting\" or \"non-inverting\": say which");
             continue;

@@ -6,7 +6,8 @@
 //   27607 | SO-50 | FM     | 145.850         | 436.795         | ctcss 67.0          | AMSAT ...
 //   7530  | AO-7  | linear | 432.125-432.175 | 145.925-145.975 | inverting; USB, CW  | AMSAT ...
 //
-// Kinds: FM (a repeater: one uplink, one downlink, an optional CTCSS tone), linear (a
+// Kinds: FM (a repeater: one uplink, one downlink, an optional CTCSS tone, and for one that
+// must be woken its arming tone, "arm 74.4 2s 10min"), linear (a
 // transponder: uplink and downlink passbands written low-high, "inverting" or
 // "non-inverting", the usual modes) and beacon (a downlink alone; the uplink is "-").
 // Text in, entries and reports out.
@@ -26,6 +27,11 @@ struct Transponder {
     double uplinkLowHz = 0, uplinkHighHz = 0;  // both 0 for a beacon
     double downlinkLowHz = 0, downlinkHighHz = 0;
     double ctcssHz = 0;     // 0: no tone
+    // "arm 74.4 2s 10min": a repeater that must be woken: it listens for this tone for the
+    // hold time before it opens its repeater (on ctcssHz) for the open time. 0: none.
+    double armToneHz = 0;
+    double armHoldS = 0;
+    double armOpenS = 0;
     bool inverting = false; // linear: the uplink's low end comes down at the downlink's high end
     double downlinkOffsetHz = 0;  // "offset +20": the satellite's downlink is this much higher
                                   // than the table says (a calibration)

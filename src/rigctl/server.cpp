@@ -1,7 +1,9 @@
 #include "rigctl/server.h"
 
+#include "core/line_pace.h"
 #include "core/program.h"
 #include "core/wire.h"
+#include "platform/deadline.h"
 #include "platform/digits.h"
 
 #include <algorithm>
@@ -10,11 +12,9 @@ namespace rp {
 
 namespace {
 
-// One character on the radio's line: 11 bits at 4800 baud.
-constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
-// Replies on the line: the information reply ("IF", 35 characters and ";"), the S-meter
-// reading ("SM", four digits, ";") and the busy reply ("BY", a digit, ";").
-constexpr size_t kInfoReplyChars = 38;
+using line::kInfoReplyChars;
+// Replies on the line beside the information reply: the S-meter reading ("SM", four digits,
+// ";") and the busy reply ("BY", a digit, ";").
 constexpr size_t kMeterReplyChars = 7;
 constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
@@ -102,12 +102,7 @@ int RigctldServer::msUntilDue() const {
     auto atMost = [&](int due) {
         if (due >= 0 && (ms < 0 || due < ms)) ms = due;
     };
-    auto until = [&](Clock::time_point t) {
-        const auto left = t - now;
-        atMost(left <= Clock::duration::zero()
-                   ? 0
-                   : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-    };
+    auto until = [&](Clock::time_point t) { atMost(msLeft(t - now)); };
     // The next write of the sets and questions, a parked line's time-out, the transmit time-out,
     // the listening socket watched again.
     if (!sets_.empty() || radio_.questionsWaiting()) until(nextWrite_);
@@ -230,9 +225,8 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     if (!sets.empty() && !ask) answers += kInfoReplyChars;  // the radio's own report of the change
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
-    // The next write waits until this one and the replies it asks for have passed the line,
-    // so neither direction builds a backlog.
-    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), answers));
+    // The next write waits until this one and the replies it asks for have passed the line.
+    nextWrite_ = line::freeAfter(now, text.size(), answers);
     // The questions and the sets are looked at apart: the VFO question goes first, and sets
     // behind it may switch the radio on.
     if (SwitchesThereAndBack(questions, lookThere_, lookBack_) || SwitchesThereAndBack(sets, lookThere_, lookBack_)) {
@@ -312,11 +306,7 @@ void RigctldServer::serve(Program& p) {
     }
     if (st.look.open && Clock::now() - lookSince_ >= rigctl::kQuestionTimeout) st.look.open = false;
     if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
-        std::string date, time;
-        p.platform.clock.now(date, time);
-        st.notice = time + "  " + rigctl::UnkeyNotice(why, txTimeout());
-        st.noticeBeeped = false;
-        st.noticeSilence = false;
+        p.postNotice(rigctl::UnkeyNotice(why, txTimeout()), Program::Notice::Stamped);
         if (events_) events_->unkeyed(rigctl::UnkeyReason(why, txTimeout()));
     }
 }

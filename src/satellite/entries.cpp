@@ -37,6 +37,9 @@ Transponder FromTable(const orbit::Transponder& t) {
     out.inverting = t.inverting;
     out.fm = t.kind == orbit::Transponder::Kind::Fm;
     out.toneHz = t.ctcssHz;
+    out.armToneHz = t.armToneHz;
+    out.armHoldS = t.armHoldS;
+    out.armOpenS = t.armOpenS;
     out.downOffsetHz = t.downlinkOffsetHz;
     // A beacon is heard in CW; a linear transponder in SSB unless the table knows only CW.
     out.cw = t.kind == orbit::Transponder::Kind::Beacon ||
@@ -66,11 +69,7 @@ std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& set
         }
         e.outsideBands = any && e.transponders.empty();
         const auto observer = std::make_shared<orbit::Observer>(*set, station);
-        e.look = [observer](double utc) -> std::optional<SkyLook> {
-            const auto l = observer->look(utc);
-            if (!l) return std::nullopt;
-            return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
-        };
+        e.look = [observer](double utc) { return observer->look(utc); };
         e.findPass = [observer](double from) {
             PassSummary p;
             if (!observer->ok()) {

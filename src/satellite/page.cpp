@@ -132,8 +132,10 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
                           t.hasUplink() ? Passband(t.upLowHz, t.upHighHz).c_str() : "NONE", ModeName(UplinkMode(t)),
                           ModeName(DownlinkMode(t)));
             if (t.fm && t.toneHz > 0) r[6] += Printf("  TONE %.1f", t.toneHz);
+            // A repeater that must be woken: A arms it.
+            if (t.fm && t.armToneHz > 0) r[6] += Printf(" ARM %.1f (A)", t.armToneHz);
             // The look and both links: of the transponder tracked, else of the one selected.
-            std::optional<SkyLook> look = s.look ? s.look(now) : std::nullopt;
+            std::optional<orbit::Look> look = s.look ? s.look(now) : std::nullopt;
             View v;
             if (tracked) {
                 v = tracker_.view(now);
@@ -141,13 +143,13 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
                 v.look = look;
                 v.downSatHz = (t.downLowHz + t.downHighHz) / 2;
                 v.upSatHz = UplinkFor(t, v.downSatHz);
-                v.downRadioHz = HeardHz(v.downSatHz + t.downOffsetHz, look->rangeRateKmS);
-                v.upRadioHz = ToSendHz(v.upSatHz, look->rangeRateKmS);
+                v.downRadioHz = orbit::downlinkHeardHz(v.downSatHz + t.downOffsetHz, look->rangeRateKmS);
+                v.upRadioHz = orbit::uplinkToSendHz(v.upSatHz, look->rangeRateKmS);
                 v.downDopplerHz = v.downRadioHz - v.downSatHz - t.downOffsetHz;
                 v.upDopplerHz = v.upRadioHz - v.upSatHz;
             }
             if (v.look) {
-                const SkyLook& l = *v.look;
+                const orbit::Look& l = *v.look;
                 std::string state = !tracked ? "" : v.tracking ? "TRACKING" : "WAITING FOR THE PASS";
                 if (rotatorText) {
                     // With a rotator the range rate gives way to where the antenna is.
@@ -194,6 +196,16 @@ void SatellitePage::draw(Console& con, double now) {
     }
 }
 
+void SatellitePage::erase(Console& con) {
+    con.color(0, 0);
+    for (int i = 0; i < kPageRows; ++i) {
+        con.locate(kPageTop + i, 1);
+        // Row 25 runs to the corner: the screen does not scroll when its last cell is written.
+        con.print(std::string(kCols, ' '));
+    }
+    reset();
+}
+
 PageAction SatellitePage::key(const std::string& key, double now) {
     const int scan = ScanOf(key);
     const int count = static_cast<int>(satellites_.size());
@@ -229,6 +241,7 @@ PageAction SatellitePage::key(const std::string& key, double now) {
     if (scan == keys::kLeft) step = -kTuneBigStepHz;
     if (step != 0) return tracker_.tune(step) ? PageAction::Tuned : PageAction::None;
     if (key == "f" || key == "F") return tracker_.transponder()->fm ? PageAction::None : PageAction::TypeFrequency;
+    if (key == "a" || key == "A") return tracker_.transponder()->armToneHz > 0 ? PageAction::Arm : PageAction::None;
     if (key == "+" || key == "-") {
         tracker_.calibrate(key == "+" ? kCalibrationStepHz : -kCalibrationStepHz);
         return PageAction::Calibrated;

@@ -56,7 +56,7 @@ std::optional<RotatorLimits> ParseDumpState(const std::string& text) {
     return l;
 }
 
-PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits,
+PassPath ChoosePath(const orbit::LookFunction& look, double aos, double los, const RotatorLimits& limits,
                     std::optional<RotatorPosition> from) {
     // The azimuth through the pass, kept continuous from AOS.
     double lo = 0, hi = 0, unwrapped = 0, previous = 0, start = 0;
@@ -111,7 +111,7 @@ PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLim
     return path;
 }
 
-RotatorPosition Aim(const PassPath& path, const SkyLook& look, const RotatorLimits& limits) {
+RotatorPosition Aim(const PassPath& path, const orbit::Look& look, const RotatorLimits& limits) {
     const double el = std::clamp(look.elevationDeg, 0.0, 90.0);
     RotatorPosition p;
     double az = look.azimuthDeg + (path.kind == PassPath::Flipped ? 180 : 0);
@@ -135,7 +135,7 @@ double PointingError(const RotatorPosition& a, const RotatorPosition& b) {
     return std::max(std::fabs(a.az - b.az), std::fabs(a.el - b.el));
 }
 
-void AntennaPointer::follow(const LookAt& look, double aos, double los) {
+void AntennaPointer::follow(const orbit::LookFunction& look, double aos, double los) {
     look_ = look;
     aos_ = aos;
     los_ = los;
@@ -167,7 +167,7 @@ std::optional<RotatorPosition> AntennaPointer::wanted(double now) const {
     // Waiting: the AOS azimuth, at the horizon.
     const auto l = look_(aos_);
     if (!l) return std::nullopt;
-    SkyLook horizon = *l;
+    orbit::Look horizon = *l;
     horizon.elevationDeg = 0;
     return Aim(path_, horizon, limits_);
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "orbit/orbit.h"
 #include "satellite/tracker.h"
 
 namespace rp::satellite {
@@ -56,10 +57,10 @@ struct RotatorPosition {
 
 // The path for the pass from `aos` to `los`, sampled every few seconds; `from`: where the
 // antenna stands, if known, so that of two turns that fit the nearer is taken.
-PassPath ChoosePath(const LookAt& look, double aos, double los, const RotatorLimits& limits,
+PassPath ChoosePath(const orbit::LookFunction& look, double aos, double los, const RotatorLimits& limits,
                     std::optional<RotatorPosition> from = std::nullopt);
 // A look of the sky in the rotator's terms on that path, kept within its limits.
-RotatorPosition Aim(const PassPath& path, const SkyLook& look, const RotatorLimits& limits);
+RotatorPosition Aim(const PassPath& path, const orbit::Look& look, const RotatorLimits& limits);
 // The larger of the two axes' differences, in degrees.
 double PointingError(const RotatorPosition& a, const RotatorPosition& b);
 
@@ -87,7 +88,7 @@ public:
     const RotatorLimits& limits() const { return limits_; }
     // The pass to follow; its path is chosen with its first order. `look` stays in use until
     // clear().
-    void follow(const LookAt& look, double aos, double los);
+    void follow(const orbit::LookFunction& look, double aos, double los);
     void clear();
     bool hasPass() const { return static_cast<bool>(look_); }
     // The pass has ended (after LOS, parked if asked): a next one may be given.
@@ -118,7 +119,7 @@ private:
 
     PointingSettings settings_;
     RotatorLimits limits_;
-    LookAt look_;
+    orbit::LookFunction look_;
     double aos_ = 0, los_ = 0;
     PassPath path_;
     bool pathChosen_ = false;

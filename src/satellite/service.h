@@ -14,6 +14,7 @@
 
 #include "core/client_service.h"
 #include "rigctl/server.h"
+#include "satellite/arming.h"
 #include "satellite/page.h"
 #include "satellite/pointing.h"
 #include "satellite/rotctld_link.h"
@@ -46,6 +47,11 @@ public:
     // The page's choices: track transponder `transponder` of satellite `satellite`; stop.
     void track(int satellite, int transponder);
     void stop();
+    // The page's A key: the arming tone on the uplink for the next transmission of a repeater
+    // that must be woken, the repeater's tone once it is over. False when there is nothing to
+    // arm or no radio to tell.
+    bool arm(Program& p);
+    const Arming& arming() const { return arming_; }
     // Called when the calibration of the transponder tracked has changed, to keep it; false when
     // it could not be kept.
     std::function<bool(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
@@ -75,6 +81,10 @@ private:
     void serveRotator(Program& p, double now);
     void chooseNextPass(Program& p, double now);
     char controlBand() const;
+    // Tone commands for the uplink (main) band, the controls moved there and back if need be.
+    void sendUplink(Program& p, const std::vector<std::string>& body);
+    // Commands to the radio: through the server's paced writer, or at the own writer's pace.
+    void write(Program& p, const std::vector<std::string>& commands);
     std::chrono::steady_clock::time_point lineFreeAt() const;
 
     RigctldServer* server_;
@@ -87,7 +97,9 @@ private:
     bool linkUp_ = false;          // the radio has reported on a working link: the tracker may run
     char band_ = '0';              // the band the controls follow, when no server keeps it
     char function_[2] = {'0', '0'};
+    Arming arming_;
     Actions staged_;               // asked for and not yet written: the newest values only
+    bool reportComing_ = false;    // a report is being read: the staged values wait for it
     std::chrono::steady_clock::time_point nextWrite_{};  // the own writer's pace
     std::unique_ptr<RotctldLink> rotator_;
     AntennaPointer pointer_;

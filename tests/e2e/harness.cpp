@@ -231,7 +231,7 @@ void Session::type(const std::string& text, int gapMs) {
 
 void Session::trackOnSatellitePage(const std::string& name) {
     ASSERT_TRUE(waitRow(15, " SATELLITES"));
-    const std::string chosen = ">  " + name;
+    const std::string chosen = ">  " + name + " ";
     for (int i = 0; i < 20; ++i) {
         bool found = false;
         for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(chosen, 0) == 0;

@@ -1,6 +1,7 @@
 // A logbook file of arbitrary contents exported as ADIF, with local times and with --utc:
 // the ADIF always reads back strictly, every record has its callsign, date and time, and
-// every line is either written or reported.
+// every line is either written or reported. What follows the first NUL byte is the satellite
+// file beside it: a satellite contact always has its satellite's name and both links.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -28,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)zoneSet;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t nul = input.find('\0');
+    const std::string text = input.substr(0, nul);
+    const std::string satellites = nul == std::string::npos ? "" : input.substr(nul + 1);
     size_t lines = 1;
     for (char c : text) lines += c == '\n' || c == '\r';
     for (bool utc : {false, true}) {
@@ -37,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o.clockKeepsUtc = utc;
         o.myCall = "DL1XYZ";
         o.created = 1735732800;
+        o.satelliteText = satellites;
         const rp::adif::ExportResult r = rp::adif::ExportLogbook(text, o);
         const adi::File f = adi::parse(r.adi);
         check(f.error.empty(), "the ADIF does not read back");
@@ -52,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(rec.count("QSO_DATE") && allDigits(rec.at("QSO_DATE"), 8), "a record without its date");
             check(rec.count("TIME_ON") && allDigits(rec.at("TIME_ON"), 6), "a record without its time");
             check(rec.count("STATION_CALLSIGN") && rec.at("STATION_CALLSIGN") == "DL1XYZ", "no STATION_CALLSIGN");
+            if (rec.count("PROP_MODE")) {
+                check(rec.at("PROP_MODE") == "SAT" && rec.count("SAT_NAME") && rec.count("FREQ") &&
+                          rec.count("FREQ_RX"),
+                      "a satellite contact without its satellite or its links");
+            }
         }
     }
     return 0;

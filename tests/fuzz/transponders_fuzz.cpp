@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(e.downlinkLowHz > 0 && e.downlinkLowHz <= e.downlinkHighHz, "a downlink out of order");
         check(e.uplinkLowHz <= e.uplinkHighHz, "an uplink out of order");
         check(e.hasUplink() == (e.kind != rp::orbit::Transponder::Kind::Beacon), "a beacon with an uplink");
+        // A repeater to be woken has its own tone to go back to, and sane times.
+        check(e.armToneHz == 0 || (e.kind == rp::orbit::Transponder::Kind::Fm && e.ctcssHz > 0 && e.armToneHz >= 60 &&
+                                   e.armToneHz <= 260 && e.armHoldS >= 0.1 && e.armHoldS <= 30 &&
+                                   e.armOpenS >= 6 && e.armOpenS <= 7200),
+              "an arming tone out of its bounds or without the repeater's tone");
         const double mid = e.downlinkFor(e.uplinkHz());
         check(!e.hasUplink() || (mid >= e.downlinkLowHz - 1000 && mid <= e.downlinkHighHz + 1000),
               "the passband's centre does not come down inside the downlink");
@@ -41,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(again.entries[i].downlinkOffsetHz == (that ? -70 : t.entries[i].downlinkOffsetHz),
                   "a calibration not read back where it was written");
             check(again.entries[i].downlinkLowHz == t.entries[i].downlinkLowHz, "a calibration that moves a downlink");
+            check(again.entries[i].armToneHz == t.entries[i].armToneHz, "a calibration that loses the arming tone");
         }
     }
     return 0;

@@ -293,3 +293,59 @@ TEST(AdifExport, TheHeaderLineCannotOpenATagWhateverTheFileIsCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The satellite file beside the logbook: a contact whose seven fields it holds (blanks at the
+// ends of fields as the logbook's reader leaves them) becomes a satellite contact; its lines
+// that do not read are reported by their line and left out, and the contact stays ordinary.
+TEST(AdifExport, TheSatelliteFileMakesItsContactsSatelliteContacts) {
+    TimeZone tz("UTC");
+    const std::string lgb =
+        "W1AW,144.390.0,FM,01-05-2024,10:00:00,59,ordinary\r\n"
+        "JA1SAT,145.848.1,FM,01-05-2024,11:00:00,59,so-50\r\n"
+        "VK3SAT,432.140.0,USB,01-05-2024,11:30:00,57,ao-7 \r\n"
+        "QO1SAT,2400.100.0,USB,01-05-2024,12:00:00,59,\r\n"
+        "XX1BAD,145.850.0,FM,01-05-2024,12:30:00,59,\r\n";
+    const std::string sat =
+        "JA1SAT,145.848.1,FM,01-05-2024,11:00:00,59,so-50,SO-50,145850000,436795000\r\n"
+        "VK3SAT,432.140.0,USB,01-05-2024,11:30:00,57,ao-7,AO-7,432150000,145950000\r\n"
+        "QO1SAT,2400.100.0,USB,01-05-2024,12:00:00,59,,QO-100,2400100000,10489650000\r\n"
+        "XX1BAD,145.850.0,FM,01-05-2024,12:30:00,59,,SO-50,145.85,436795000\r\n"
+        "XX1BAD,145.850.0,FM,01-05-2024,12:30:00,59,,SO-50\r\n"
+        "XX1BAD,145.850.0,FM,01-05-2024,12:30:00,59,,,145850000,436795000\r\n";
+    adif::ExportOptions o;
+    o.sourceName = "logbook.lgb";
+    o.clockKeepsUtc = true;
+    o.satelliteText = sat;
+    const adif::ExportResult r = adif::ExportLogbook(lgb, o);
+    const adi::File f = adi::parse(r.adi);
+    ASSERT_EQ(f.error, "") << r.adi;
+    ASSERT_EQ(f.records.size(), 5u);
+    const auto sats = [](const adi::Record& rec) {
+        std::string s;
+        for (const char* name : {"FREQ", "BAND", "FREQ_RX", "BAND_RX", "PROP_MODE", "SAT_NAME", "SAT_MODE"}) {
+            s += std::string(name) + "=" + (rec.count(name) ? rec.at(name) : "") + " ";
+        }
+        return s;
+    };
+    EXPECT_EQ(sats(f.records[0]), "FREQ=144.39 BAND=2m FREQ_RX= BAND_RX= PROP_MODE= SAT_NAME= SAT_MODE= ");
+    EXPECT_EQ(sats(f.records[1]),
+              "FREQ=145.85 BAND=2m FREQ_RX=436.795 BAND_RX=70cm PROP_MODE=SAT SAT_NAME=SO-50 SAT_MODE=V/U ");
+    EXPECT_EQ(sats(f.records[2]),
+              "FREQ=432.15 BAND=70cm FREQ_RX=145.95 BAND_RX=2m PROP_MODE=SAT SAT_NAME=AO-7 SAT_MODE=U/V ");
+    EXPECT_EQ(sats(f.records[3]),
+              "FREQ=2400.1 BAND=13cm FREQ_RX=10489.65 BAND_RX=3cm PROP_MODE=SAT SAT_NAME=QO-100 SAT_MODE=S/X ");
+    EXPECT_EQ(sats(f.records[4]), "FREQ=145.85 BAND=2m FREQ_RX= BAND_RX= PROP_MODE= SAT_NAME= SAT_MODE= ");
+    EXPECT_EQ(f.records[1].at("MODE"), "FM");
+    EXPECT_TRUE(r.reports.empty());
+    std::vector<std::string> satReports;
+    for (const auto& rep : r.satelliteReports) satReports.push_back(std::to_string(rep.line) + ": " + rep.text);
+    EXPECT_EQ(satReports, (std::vector<std::string>{
+                              "4: the uplink and downlink are not both whole hertz; left out",
+                              "5: 8 fields where a satellite contact has 10; left out",
+                              "6: no satellite; left out",
+                          }));
+}
+
+}  // namespace

@@ -97,6 +97,31 @@ TEST_F(LogbookTest, AppendWritesEachEntryAsOneCrlfLineAndAgainWhenPressedAgain) 
     EXPECT_EQ(prog->st.trap, Trap::Program);
 }
 
+// A satellite tracked as the entry is completed makes it a satellite contact: its line in the
+// logbook is the same as any other, and its details go to logbook.sat beside it, which only
+// satellite contacts bring into being.
+TEST_F(LogbookTest, ASatelliteContactsDetailsGoBesideTheLogbookInTheSameLayout) {
+    radioReports(Info{});
+    makeEntry("W1AW", "59", "");
+    AppendLogbook(*prog);
+    EXPECT_FALSE(std::filesystem::exists("logbook.sat"));
+    std::optional<SatelliteContact> tracked = SatelliteContact{"SO,50", 145'850'000, 436'795'000};
+    platform.satelliteContact = [&tracked] { return tracked; };
+    makeEntry("JA1SAT", "55", "sat");
+    tracked.reset();
+    makeEntry("K2XY", "57", "");
+    AppendLogbook(*prog);
+    const std::string w1aw = "W1AW,144.390.0,FM," + kDate + "," + kTime + ",59,\r\n";
+    const std::string ja1sat = "JA1SAT,144.390.0,FM," + kDate + "," + kTime + ",55,sat";
+    const std::string k2xy = "K2XY,144.390.0,FM," + kDate + "," + kTime + ",57,\r\n";
+    EXPECT_EQ(readFile("logbook.lgb"), w1aw + w1aw + ja1sat + "\r\n" + k2xy);
+    // A comma in the satellite's name would shift the fields: it becomes a blank.
+    EXPECT_EQ(readFile("logbook.sat"), ja1sat + ",SO 50,145850000,436795000\r\n");
+    EXPECT_EQ(SatelliteLogFileFor("logbook.lgb"), "logbook.sat");
+    EXPECT_EQ(SatelliteLogFileFor("/var/log/2024.lgb"), "/var/log/2024.sat");
+    EXPECT_EQ(SatelliteLogFileFor("old.d/log"), "old.d/log.sat");
+}
+
 TEST_F(LogbookTest, LinesOfAnEntryBeforeAnyReplyAnEmptyNoteAndALongNote) {
     makeEntry("W1AW", "59", "");  // no information reply yet: no frequency, no mode
     radioReports(Info{});

@@ -277,12 +277,17 @@ TEST(Doppler, DownlinkHeardAndUplinkToSend) {
     // What is sent so that the satellite hears f, the satellite hears as f.
     EXPECT_NEAR(downlinkHeardHz(uplinkToSendHz(145990000, 3.3), 3.3), 145990000, 1e-6);
     EXPECT_EQ(downlinkHeardHz(435000000, 0), 435000000);
+    // Approaching at 7 km/s the station hears a 435 MHz downlink 10.16 kHz high; the uplink is
+    // sent low by the same ratio; the two are each other's inverse.
+    EXPECT_NEAR(downlinkHeardHz(435e6, -7.0) - 435e6, 10157.0, 1.0);
+    EXPECT_NEAR(uplinkToSendHz(145.9e6, -7.0) - 145.9e6, -3406.7, 1.0);
+    EXPECT_NEAR(downlinkHeardHz(uplinkToSendHz(145.9e6, 3.3), 3.3), 145.9e6, 1e-6);
 }
 
 TEST(TransponderTable, EntriesAndTheirReports) {
     const TransponderTable t = readTransponders(
         "# catalog | name | kind | up | down | details | source\n"
-        "27607 | SO-50 | FM | 145.850 | 436.795 | ctcss 67.0 | AMSAT\n"
+        "27607 | SO-50 | FM | 145.850 | 436.795 | ctcss 67.0; Arm 74.4  2s 10min | AMSAT\n"
         "7530 | AO-7 | linear | 432.125-432.175 | 145.925-145.975 | inverting; USB, CW | AMSAT\n"
         "7530 | AO-7 | beacon | - | 145.9775 | CW | AMSAT\n"
         "\n"
@@ -293,13 +298,23 @@ TEST(TransponderTable, EntriesAndTheirReports) {
         "1 | BAD | FM | 145.850 | 436.795 | ctcss 6 | AMSAT\n"
         "1 | BAD | FM | 145.850 | 436.795 | | \n"
         "1 | BAD | FM | 145.850 | 436.795\n"
-        "1 | BAD | digital | 145.850 | 436.795 | | AMSAT\n");
+        "1 | BAD | digital | 145.850 | 436.795 | | AMSAT\n"
+        "1 | BAD | FM | 145.850 | 436.795 | ctcss 67.0; arm 74.4 | AMSAT\n"
+        "1 | BAD | FM | 145.850 | 436.795 | ctcss 67.0; arm 74.4 2 10min | AMSAT\n"
+        "1 | BAD | FM | 145.850 | 436.795 | ctcss 67.0; arm 7.4 2s 10min | AMSAT\n"
+        "1 | BAD | FM | 145.850 | 436.795 | arm 74.4 2s 10min | AMSAT\n"
+        "1 | BAD | linear | 145.9-146.0 | 435.8-435.9 | inverting; arm 74.4 2s 10min | AMSAT\n");
     ASSERT_EQ(t.entries.size(), 3u);
     const Transponder& so50 = t.entries[0];
     EXPECT_EQ(so50.kind, Transponder::Kind::Fm);
     EXPECT_EQ(so50.uplinkHz(), 145850000);
     EXPECT_EQ(so50.downlinkHz(), 436795000);
     EXPECT_EQ(so50.ctcssHz, 67.0);
+    EXPECT_EQ(so50.armToneHz, 74.4);
+    EXPECT_EQ(so50.armHoldS, 2);
+    EXPECT_EQ(so50.armOpenS, 600);
+    EXPECT_TRUE(so50.modes.empty());
+    EXPECT_EQ(t.entries[1].armToneHz, 0);
     const Transponder& ao7 = t.entries[1];
     EXPECT_TRUE(ao7.inverting);
     EXPECT_EQ(ao7.modes, (std::vector<std::string>{"USB", "CW"}));
@@ -317,6 +332,11 @@ TEST(TransponderTable, EntriesAndTheirReports) {
         {11, "names no source"},
         {12, "has 5 fields where 7 are wanted"},
         {13, "none of FM, linear and beacon"},
+        {14, "\"arm 74.4\" is not an arming tone in Hz, its hold in s and the repeater's open time in min"},
+        {15, "\"arm 74.4 2 10min\" is not an arming tone"},
+        {16, "\"arm 7.4 2s 10min\" is not an arming tone"},
+        {17, "an arming tone wakes an FM repeater with a tone of its own"},
+        {18, "an arming tone wakes an FM repeater with a tone of its own"},
     };
     ASSERT_EQ(t.reports.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

@@ -16,9 +16,9 @@ namespace {
 
 constexpr double kAos = 1000, kLos = 1600;
 
-LookAt Pass(double fromAz, double toAz, double maxEl = 60) {
-    return [=](double t) -> std::optional<SkyLook> {
-        SkyLook l;
+orbit::LookFunction Pass(double fromAz, double toAz, double maxEl = 60) {
+    return [=](double t) -> std::optional<orbit::Look> {
+        orbit::Look l;
         const double f = (t - kAos) / (kLos - kAos);
         l.azimuthDeg = std::fmod(fromAz + (toAz - fromAz) * f + 720, 360);
         l.elevationDeg = maxEl * std::sin(M_PI * f);
@@ -26,8 +26,8 @@ LookAt Pass(double fromAz, double toAz, double maxEl = 60) {
     };
 }
 
-const LookAt kNorth = Pass(300, 420);
-const LookAt kSouth = Pass(100, 200);
+const orbit::LookFunction kNorth = Pass(300, 420);
+const orbit::LookFunction kSouth = Pass(100, 200);
 
 TEST(RotatorLimits, ReadFromTheDaemonsDumpState) {
     struct Case {
@@ -103,7 +103,7 @@ TEST(RotctldAnswers, EachRequestsAnswerIsReadToItsEnd) {
 TEST(RotatorPath, ANorthCrossingNeverSwingsThroughSouthWhereTheRotatorCanAvoidIt) {
     struct Case {
         const char* what;
-        LookAt look;
+        orbit::LookFunction look;
         RotatorLimits limits;
         PassPath::Kind kind;
         double firstAz, lastAz;  // where the antenna is at AOS and at LOS
@@ -145,7 +145,7 @@ struct PassRun {
     double largestError = 0;  // between the position sent and the one wanted, during the pass
 };
 
-PassRun RunPass(const LookAt& look, PointingSettings s, RotatorLimits limits, double from, double to) {
+PassRun RunPass(const orbit::LookFunction& look, PointingSettings s, RotatorLimits limits, double from, double to) {
     AntennaPointer p(s);
     p.setLimits(limits);
     p.follow(look, kAos, kLos);
