@@ -96,6 +96,13 @@ struct ProgramOptions {
     std::vector<std::string> tle;    // element files (none: the element directory's)
     std::optional<std::string> qth;  // the station (none: RIGPILOT_QTH)
     std::optional<double> satThresholdSsb, satThresholdFm;
+    // The antenna: the rotator daemon ([HOST:]PORT, "" = 127.0.0.1:4533), the pointing
+    // threshold in degrees, park after LOS.
+    std::optional<std::string> rotctld;
+    std::optional<double> rotThreshold;
+    bool rotPark = false;
+    // serve --track: the satellites whose passes are worked ("FO-29,AO-7:2,SO-50:FM").
+    std::optional<std::string> track;
 };
 
 // The text of --tx-timeout or RIGPILOT_TX_TIMEOUT: whole seconds from 0 (no time-out) to

@@ -15,6 +15,7 @@
 #include "platform/headless_console.h"
 #include "platform/posix_serial.h"
 #include "platform/service_notify.h"
+#include "platform/socket.h"
 #include "rigctl/server.h"
 #include "satellite/calibration.h"
 #include "satellite/contact.h"
@@ -98,14 +99,15 @@ bool unkeyForTheEnd(RigctldServer* server, SerialLink& port) {
 // the Doppler thresholds and the satellites; the service serves the rigctld clients too, at the
 // step boundary. A mistake in the options is reported and gives the exit status.
 std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServer* server, cli::Sky& sky,
-                                   std::unique_ptr<satellite::SatelliteService>& service) {
+                                   std::unique_ptr<satellite::SatelliteService>& service, const char* prog = "rigpilot",
+                                   const std::string& usageText = cli::usageLine()) {
     satellite::SatelliteClock satClock;
     if (start.satTime) {
         std::string error;
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         const auto c = satellite::SatelliteClock::fromOption(*start.satTime, now, error);
         if (!c) {
-            std::fprintf(stderr, "rigpilot: %s\n%s\n", error.c_str(), cli::usageLine().c_str());
+            std::fprintf(stderr, "%s: %s\n%s\n", prog, error.c_str(), usageText.c_str());
             return cli::kExitUsage;
         }
         satClock = *c;
@@ -125,11 +127,11 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
         const bool sets = !start.tle.empty() ||
                           (listFiles(cli::elementDirectory(), {".tle", ".txt"}, files, error) && !files.empty());
         if (station && sets) {
-            const auto usage = [](const std::string& what) {
-                std::fprintf(stderr, "rigpilot: %s\n%s\n", what.c_str(), cli::usageLine().c_str());
+            const auto usage = [&](const std::string& what) {
+                std::fprintf(stderr, "%s: %s\n%s\n", prog, what.c_str(), usageText.c_str());
                 return cli::kExitUsage;
             };
-            if (auto status = cli::loadSky("rigpilot", start.qth, start.tle, sky, stderr, usage)) return *status;
+            if (auto status = cli::loadSky(prog, start.qth, start.tle, sky, stderr, usage)) return *status;
             entries = satellite::EntriesFor(sky.sets, sky.table, sky.station);
         } else if (!station) {
             missing = "NO STATION: GIVE --qth LOCATOR OR SET RIGPILOT_QTH";
@@ -137,9 +139,48 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
             missing = "NO ELEMENT SETS: GIVE --tle FILE OR PUT THEM IN " + cli::elementDirectory();
         }
     }
+    // Unattended: the satellites named, each with its transponder; without the station and the
+    // sets there is nothing to work.
+    std::vector<std::pair<int, int>> every;
+    if (start.track) {
+        std::string error;
+        const auto chosen = missing.empty() ? satellite::ChooseTracked(*start.track, entries, error) : std::nullopt;
+        if (!chosen) {
+            std::fprintf(stderr, "%s: --track: %s\n%s\n", prog, missing.empty() ? error.c_str() : missing.c_str(),
+                         usageText.c_str());
+            return cli::kExitUsage;
+        }
+        every = *chosen;
+    }
+    // The antenna, through the rotator daemon.
+    std::unique_ptr<satellite::RotctldLink> rotator;
+    if (start.rotctld) {
+        std::string error;
+        auto address = start.rotctld->empty() ? ListenAddress{"127.0.0.1", "4533"} : ParseListenAddress(*start.rotctld, error);
+        if (!address || address->port == "0") {
+            std::fprintf(stderr, "%s: --rotctld: %s\n%s\n", prog,
+                         address ? "port 0 is not a rotator's port" : error.c_str(), usageText.c_str());
+            return cli::kExitUsage;
+        }
+        // The name is looked up once, here: the connections made again later never wait on
+        // the resolver.
+        const auto numeric = numericAddress(address->host, address->port, error);
+        if (!numeric) {
+            std::fprintf(stderr, "%s: --rotctld: %s: %s\n", prog, address->host.c_str(), error.c_str());
+            return cli::kExitFailure;
+        }
+        rotator = std::make_unique<satellite::RotctldLink>(*numeric, address->port);
+    }
     service = std::make_unique<satellite::SatelliteService>(server, satClock, std::move(entries), settings);
     auto& satellites = *service;
     if (!missing.empty()) satellites.page().setEmptyText(missing);
+    if (rotator) {
+        satellite::PointingSettings pointing;
+        if (start.rotThreshold) pointing.thresholdDeg = *start.rotThreshold;
+        pointing.parkAfterLos = start.rotPark;
+        satellites.setRotator(std::move(rotator), pointing);
+    }
+    if (!every.empty()) satellites.trackEvery(every);
     // A calibration is kept in the user's copy of the transponder table, made from the table
     // read where there is none yet.
     satellites.onCalibrated = [&sky](const satellite::SatelliteEntry& e, int transponder, double hz) {
@@ -215,6 +256,13 @@ int RunHeadless(const cli::ProgramOptions& start) {
     std::unique_ptr<RigctldServer> server =
         openServer(start, true, prog, "Usage: rigpilot serve [OPTIONS]", status, where);
     if (!server) return status;
+    // Satellite work without the screen: passes worked unattended, the antenna pointed.
+    cli::Sky sky;
+    std::unique_ptr<satellite::SatelliteService> satellites;
+    if (start.track || start.rotctld) {
+        if (auto mistake = setUpSatellites(start, server.get(), sky, satellites, prog, "Usage: rigpilot serve [OPTIONS]"))
+            return *mistake;
+    }
 
     PosixSerialPort port;
     SystemClock clock;
@@ -225,6 +273,10 @@ int RunHeadless(const cli::ProgramOptions& start) {
     Platform platform{console, port, clock, shell};
     platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
     platform.clients = server.get();
+    if (satellites) {
+        platform.clients = satellites.get();
+        satellites->onTell = [&log](const std::string& text) { log.line("satellite: " + text); };
+    }
     server->tellClients(&log);
     platform.headless = true;
     platform.watchSilence = true;
