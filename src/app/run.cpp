@@ -53,6 +53,9 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     std::optional<std::string> listen = start.rigctld;
     if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
     if (!listen && always) listen = "";
+    // The virtual port is served by the same server: without --rigctld it listens on a
+    // loopback port the system picks, which nobody is told of.
+    if (!listen && start.virtualPort) listen = "127.0.0.1:0";
     if (!listen) return nullptr;
     std::string error;
     const auto address = ParseListenAddress(*listen, error);
@@ -65,11 +68,16 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
         auto server = std::make_unique<RigctldServer>(*address);
         server->setRules(start.rigctldRules);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
+        if (start.virtualPort) server->openVirtualPort(*start.virtualPort, start.rigctldRules.readOnlyAll);
         const bool v6 = address->host.find(':') != std::string::npos;
         where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
         return server;
     } catch (ListenFailure& f) {
         std::fprintf(stderr, "%s: %s\n", prog, f.message.c_str());
+        status = cli::kExitFailure;
+        return nullptr;
+    } catch (PseudoTerminalFailure& f) {
+        std::fprintf(stderr, "%s: --virtual-port: %s\n", prog, f.message.c_str());
         status = cli::kExitFailure;
         return nullptr;
     }
