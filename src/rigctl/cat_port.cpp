@@ -52,6 +52,7 @@ void CatPort::reset() {
     waiting_ = false;
     autoInfo_ = false;
     lastSent_.clear();
+    ownFlags_.clear();
 }
 
 void CatPort::feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
@@ -255,11 +256,18 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
     for (const char* f : kHiddenFlags) {
         if (code != f) continue;
         if (p.empty()) {
-            const char digit = radio.switched(Lower(code));
+            char digit = radio.switched(Lower(code));
+            for (const OwnFlag& own : ownFlags_) {
+                if (own.code == code && now - own.at < kSetShownFor) digit = own.digit;
+            }
             reply(code + (digit ? digit : '0'));
             return true;
         }
-        return Digit(p, '1') && set({Lower(code) + std::string(p) + ";"});
+        if (!Digit(p, '1') || !set({Lower(code) + std::string(p) + ";"})) return false;
+        ownFlags_.erase(std::remove_if(ownFlags_.begin(), ownFlags_.end(), [&](const OwnFlag& o) { return o.code == code; }),
+                        ownFlags_.end());
+        ownFlags_.push_back({code, p[0], now});
+        return true;
     }
     for (const char* a : kActions) {
         if (code != a) continue;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rigctl/protocol.h"
 
@@ -47,6 +48,14 @@ private:
     Clock::time_point waitedSince_{};
     bool autoInfo_ = false;
     std::string lastSent_;  // the information reply last sent of the program's own accord
+    // The program's own last set of each function the information reply does not show, while
+    // it may still wait in the queue for the line: the digit and when.
+    struct OwnFlag {
+        std::string code;
+        char digit;
+        Clock::time_point at;
+    };
+    std::vector<OwnFlag> ownFlags_;
 };
 
 }  // namespace rp::rigctl
