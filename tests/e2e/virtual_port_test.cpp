@@ -21,14 +21,17 @@ namespace {
 const std::string kRigctl47 = std::string(RIGPILOT_SOURCE_DIR) + "/../shared/peers/hamlib-4.7.2/bin/rigctl";
 
 // Every request of the driver's table (its capabilities say Y or E), reads after each set.
-// The radio starts on VFO A of the main band, 144.390 MHz FM; VFO B 432.100 MHz USB.
+// The radio starts on VFO A of the main band, 144.390 MHz FM; VFO B 432.100 MHz USB. Hamlib's
+// cache is off, so that reads ask the radio; the mode of VFO B after "V VFOB" (the radio
+// refuses the driver's "FR1;") is not read: the driver answers it from its own memory of the
+// VFO, which depends on how long ago it last asked.
 const char* const kDriverRequests[] = {
-    "f", "m", "v", "t", "s", "i", "x", "j", "c", "\\get_dcd", "e", "l STRENGTH",
+    "\\set_cache 0", "f", "m", "v", "t", "s", "i", "x", "j", "c", "\\get_dcd", "e", "l STRENGTH",
     "u TSQL", "u LOCK", "\\get_trn", "\\get_info",
     "F 145500000", "f",
     "M USB 0", "m",
     "M CW 0", "m",
-    "V VFOB", "v", "f", "m",
+    "V VFOB", "v", "f",
     "V VFOA", "v", "f",
     "T 1", "t", "T 0", "t",
     "J 120", "j", "J 0", "j",
