@@ -1,11 +1,13 @@
 // The satellite Doppler figure's two helpers.
 //
 //   sat_doppler error --frequency-log FILE --from UTC --seconds N --offset S --down-hz HZ LOOK
+//   sat_doppler error ... --up-hz HZ LOOK
 //     Reads rigsim's frequency log and, every 100 ms from UTC (the computer's clock, seconds
 //     since the epoch) for N seconds, compares the frequency the sub band held with the exact
 //     Doppler-corrected downlink (HZ in the satellite's frame) at that moment of the satellite
-//     clock (the computer's clock + S). Prints "largest RMS samples changes": the largest and
-//     RMS error in hertz, the samples, and the sub band's changes in the window.
+//     clock (the computer's clock + S), or with --up-hz the main band's with the exact uplink
+//     to send. Prints "largest RMS samples changes": the largest and RMS error in hertz, the
+//     samples, and the band's changes in the window.
 //
 //   sat_doppler gpredict --port P --offset S --down-hz HZ --up-hz HZ --seconds N LOOK
 //     gpredict's way of working a "Duplex TRX" radio through rigctld: "S 1 Main" once, then
@@ -36,13 +38,11 @@
 
 #include "orbit/catalog.h"
 #include "orbit/orbit.h"
-#include "satellite/tracker.h"
 
 namespace {
 
-using rp::satellite::LookAt;
-using rp::satellite::SkyLook;
 namespace orbit = rp::orbit;
+using orbit::LookFunction;
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "sat_doppler: %s\n", why.c_str());
@@ -72,11 +72,11 @@ Args ParseArgs(int argc, char** argv) {
     return a;
 }
 
-LookAt Look(const Args& a) {
+LookFunction Look(const Args& a) {
     if (a.has("--synthetic")) {
         const double tca = a.number("--synthetic");
-        return [tca](double t) -> std::optional<SkyLook> {
-            SkyLook l;
+        return [tca](double t) -> std::optional<orbit::Look> {
+            orbit::Look l;
             const double x = t - tca, v = 7.0, d = 500.0;
             l.rangeKm = std::sqrt(d * d + v * v * x * x);
             l.rangeRateKmS = v * v * x / l.rangeKm;
@@ -94,17 +94,15 @@ LookAt Look(const Args& a) {
     const auto station = orbit::parseStation(a.get("--qth"), error);
     if (!station) Fail(error);
     const auto observer = std::make_shared<orbit::Observer>(*set, *station);
-    return [observer](double t) -> std::optional<SkyLook> {
-        const auto l = observer->look(t);
-        if (!l) return std::nullopt;
-        return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
-    };
+    return [observer](double t) { return observer->look(t); };
 }
 
 int Error(const Args& a) {
     const double from = a.number("--from"), seconds = a.number("--seconds"), offset = a.number("--offset");
-    const double down = a.number("--down-hz");
-    const LookAt look = Look(a);
+    const bool uplink = a.has("--up-hz");
+    const double satHz = a.number(uplink ? "--up-hz" : "--down-hz");
+    const std::string wanted = uplink ? "main" : "sub";
+    const LookFunction look = Look(a);
     std::ifstream in(a.get("--frequency-log"));
     if (!in) Fail("cannot read " + a.get("--frequency-log"));
     std::vector<std::pair<double, double>> sub;  // UTC, hertz
@@ -113,7 +111,7 @@ int Error(const Args& a) {
         std::istringstream f(line);
         double mono, utc, hz;
         std::string band;
-        if (f >> mono >> utc >> band >> hz && band == "sub") sub.emplace_back(utc, hz);
+        if (f >> mono >> utc >> band >> hz && band == wanted) sub.emplace_back(utc, hz);
     }
     double largest = 0, squares = 0;
     long samples = 0;
@@ -123,7 +121,9 @@ int Error(const Args& a) {
         if (sub.empty() || sub[k].first > t) continue;
         const auto l = look(t + offset);
         if (!l) continue;
-        const double e = sub[k].second - rp::satellite::HeardHz(down, l->rangeRateKmS);
+        const double exact = uplink ? orbit::uplinkToSendHz(satHz, l->rangeRateKmS)
+                                    : orbit::downlinkHeardHz(satHz, l->rangeRateKmS);
+        const double e = sub[k].second - exact;
         largest = std::max(largest, std::fabs(e));
         squares += e * e;
         ++samples;
@@ -171,7 +171,7 @@ private:
 int Gpredict(const Args& a) {
     const double offset = a.number("--offset"), seconds = a.number("--seconds");
     const double down = a.number("--down-hz"), up = a.number("--up-hz");
-    const LookAt look = Look(a);
+    const LookFunction look = Look(a);
     Client c(static_cast<int>(a.number("--port")));
     c.ask("S 1 Main");
     long long lastDown = 0, lastUp = 0;
@@ -181,8 +181,8 @@ int Gpredict(const Args& a) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, next - RealNow())));
         const auto l = look(RealNow() + offset);
         if (!l) continue;
-        const long long d = std::llround(rp::satellite::HeardHz(down, l->rangeRateKmS));
-        const long long u = std::llround(rp::satellite::ToSendHz(up, l->rangeRateKmS));
+        const long long d = std::llround(orbit::downlinkHeardHz(down, l->rangeRateKmS));
+        const long long u = std::llround(orbit::uplinkToSendHz(up, l->rangeRateKmS));
         if (cycles > 0) c.ask("f");  // the dial check
         if (std::llabs(d - lastDown) >= 1) {
             char text[64];

@@ -111,6 +111,11 @@ int runExportChirp(const Parsed& args, std::FILE* out, std::FILE* err) {
     if (!endsWith(path, kStr) && !exists(path)) path += kStr;
     auto data = readInput(prog, path, err);
     if (!data) return kExitFailure;
+    // Text that is no memory file would give CHIRP's header alone, as an empty file does.
+    if (const auto mistake = CheckMemoryFile(*data)) {
+        std::fprintf(err, "%s: %s:%zu: not a memory file: %s\n", prog, path.c_str(), mistake->line, mistake->text.c_str());
+        return kExitFailure;
+    }
     const chirp::Exported exported = chirp::exportCsv(ReadMemoryFileRecords(std::move(*data)), amounts);
     printRemarks(err, prog, path, "record", "channel", exported.remarks);
     return writeOutput(prog, exported.csv, out, err) ? kExitOk : kExitFailure;

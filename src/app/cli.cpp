@@ -190,7 +190,7 @@ const std::vector<Option>& programOptions() {
          "(-) the computer's, on in real time: a pass of any element set worked now"},
         {"sat-threshold-ssb", 0, "HZ", false,
          "satellite tracking: a band gets a new frequency when the Doppler correction has moved by "
-         "more than HZ in SSB and CW (default 10)"},
+         "more than HZ in SSB and CW (default 10), at 435 MHz; each band's in proportion to its frequency"},
         {"sat-threshold-fm", 0, "HZ", false, "the same in FM (default 100)"},
         {"reconnect", 0, nullptr, false,
          "on the port error screen, open the port again every second and start over once it opens"},

@@ -56,6 +56,12 @@ int ExportAdif(const Parsed& args, std::FILE* out, std::FILE* err) {
     for (const adif::Report& r : result.reports) {
         std::fprintf(err, "%s: %s:%zu: %s\n", prog, options.sourceName.c_str(), r.line, r.text.c_str());
     }
+    // Lines and not one contact among them: the header alone would pass for an empty logbook.
+    if (result.written == 0 && result.leftOut > 0) {
+        std::fprintf(err, "%s: %s: not a logbook: no line is a contact; nothing written\n", prog,
+                     options.sourceName.c_str());
+        return kExitFailure;
+    }
     return writeOutput(prog, result.adi, out, err) ? kExitOk : kExitFailure;
 }
 

@@ -174,6 +174,11 @@ int RunFullScreen(const cli::ProgramOptions& start) {
     cli::Sky sky;
     std::unique_ptr<satellite::SatelliteService> satellites;
     if (auto mistake = setUpSatellites(start, server.get(), sky, satellites)) return *mistake;
+    // What saves cut short left (power lost, the program killed): the memory files here and
+    // the calibrations in the user's transponder table.
+    (void)removeAbandonedTemporaries(".");
+    const std::string table = cli::transponderFiles()[0];
+    (void)removeAbandonedTemporaries(table.substr(0, table.rfind('/')), table.substr(table.rfind('/') + 1));
 
     PosixSerialPort port;
     SystemClock clock;

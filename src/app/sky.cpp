@@ -52,6 +52,8 @@ std::optional<int> loadSky(const char* prog, const std::optional<std::string>& q
         for (const orbit::ElementReport& r : read.reports) {
             std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
         }
+        // One file among several that gives nothing (a download that failed) is said too.
+        if (read.sets.empty() && files.size() > 1) std::fprintf(err, "%s: %s: no element set in it\n", prog, file.c_str());
         for (orbit::ElementSet& s : read.sets) sky.sets.push_back(std::move(s));
     }
     if (sky.sets.empty()) {
@@ -68,6 +70,7 @@ std::optional<int> loadSky(const char* prog, const std::optional<std::string>& q
         for (const orbit::TransponderReport& r : sky.table.reports) {
             std::fprintf(err, "%s: %s:%zu: %s\n", prog, file.c_str(), r.line, r.text.c_str());
         }
+        if (sky.table.entries.empty()) std::fprintf(err, "%s: %s: no transponder in it\n", prog, file.c_str());
         return std::nullopt;
     }
     std::fprintf(err, "%s: no transponder table (looked for %s and the installed one)\n", prog,

@@ -38,8 +38,8 @@ void Program::write(const std::string& text) {
     if (platform.events) platform.events->wrote(text);
 }
 
-void Program::heardReply() {
-    st.silence.heard(Clock::now());
+void Program::heardReply(const std::string& reply) {
+    st.silence.heard(reply, Clock::now());
     if (!st.heard) {
         st.heard = true;
         if (platform.events) platform.events->radioAnswering();
@@ -47,6 +47,18 @@ void Program::heardReply() {
 }
 
 void Program::linkUp() { st.silence.start(Clock::now()); }
+
+void Program::postNotice(const std::string& text, Notice kind) {
+    if (kind == Notice::AsWritten) {
+        st.notice = text;
+    } else {
+        std::string date, time;
+        platform.clock.now(date, time);
+        st.notice = time + "  " + text;
+    }
+    st.noticeBeeped = false;
+    st.noticeSilence = kind == Notice::RadioSilent;
+}
 
 std::chrono::microseconds Program::prepareWait(std::chrono::microseconds limit) {
     watchFds_.clear();

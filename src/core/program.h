@@ -62,20 +62,32 @@ struct Platform {
     std::function<void(int steps)> onPause = nullptr;
 };
 
-// How many replies of the kinds the rigctld clients read have ended, and the digit of the
-// last busy reply (the completion pass empties the busy reply once it has shown it).
+// How many whole replies of the kinds the rigctld clients read have ended, and the digit of the
+// last busy reply (the completion pass empties the busy reply once it has shown it). A reply
+// of the wrong length (cut off, or run into by noise) is no report of the radio's: it counts
+// for nothing.
 struct ReplyTally {
+    static constexpr size_t kInfoLength = 37;  // "IF" and 35 characters
+    static constexpr size_t kMeterLength = 6;  // "SM" and four digits
+    static constexpr size_t kBusyLength = 3;   // "BY" and a digit
     uint64_t info = 0;
     uint64_t meter = 0;
     uint64_t busy = 0;
     char busyDigit = '\0';
+    // The last whole information reply that ended, of the radio's state (a look's are kept
+    // apart); empty until one has.
+    std::string lastInfo;
+    // A whole information reply ("IF" and 35 characters).
+    static bool wholeInfo(const std::string& reply) {
+        return reply.size() == kInfoLength && reply.compare(0, 2, "IF") == 0;
+    }
     // The reply in progress ends here.
     void ended(const std::string& reply) {
-        if (reply.compare(0, 2, "IF") == 0) ++info;
-        if (reply.compare(0, 2, "SM") == 0) ++meter;
-        if (reply.compare(0, 2, "BY") == 0) {
+        if (wholeInfo(reply)) ++info;
+        if (reply.size() == kMeterLength && reply.compare(0, 2, "SM") == 0) ++meter;
+        if (reply.size() == kBusyLength && reply.compare(0, 2, "BY") == 0) {
             ++busy;
-            busyDigit = reply.size() > 2 ? reply[2] : '\0';
+            busyDigit = reply[2];
         }
     }
 };
@@ -107,8 +119,8 @@ struct ProgramState {
     // A dialog has its question, its echo or its message on the prompt line (row 13); see
     // PromptLineOwner.
     bool promptLineOwned = false;
-    // What the rigctld server did of its own accord (the transmitter unkeyed), for the prompt
-    // line; empty when nothing is to be told.
+    // What is told on the prompt line unasked (the transmitter unkeyed, the radio silent, a
+    // satellite's rising and setting; Program::postNotice); empty when nothing is to be told.
     std::string notice;
     bool noticeBeeped = false;
     bool noticeSilence = false;  // the notice says the radio does not answer
@@ -196,10 +208,18 @@ public:
     }
     // Every write to the radio goes here, the keys' and the clients': what it asks for is owed.
     void write(const std::string& text);
-    // A reply of the radio ended.
-    void heardReply();
+    // A reply of the radio ended (its text without the ";").
+    void heardReply(const std::string& reply);
     // The working connection is up: the radio owes nothing yet.
     void linkUp();
+    // Puts a notice up for the prompt line (ShowNotice draws it, with one beep), in place of
+    // any other.
+    enum class Notice {
+        AsWritten,    // the text as it is: it tells its own time
+        Stamped,      // after the clock's time and two blanks
+        RadioSilent,  // stamped, and the one that goes when the radio answers again
+    };
+    void postNotice(const std::string& text, Notice kind);
     // The device of the port key ("1" COM1, "2" COM2); empty for the others.
     std::string portPath() const;
     // Opens the port of the port key for the probe or for good (nothing for "3" and "4");

@@ -3,28 +3,46 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/deadline.h"
+
 namespace rp {
 
-bool SilenceWatch::asksAnswer(std::string_view text) {
+namespace {
+
+// The kinds of question, one bit each: the information reply, the S-meter, the busy state, the
+// model. 0 for any other code.
+constexpr unsigned kInfoKind = 1;
+unsigned kindOf(char a, char b) {
+    if (a == 'I' && b == 'F') return kInfoKind;
+    if (a == 'S' && b == 'M') return 2;
+    if (a == 'B' && b == 'Y') return 4;
+    if (a == 'I' && b == 'D') return 8;
+    return 0;
+}
+
+// The kinds of the questions in a text.
+unsigned questionsIn(std::string_view text) {
+    unsigned kinds = 0;
     // Commands are cut at ";": a question is its two letters and the ";" alone.
     size_t start = 0;
     while (start < text.size()) {
         size_t semi = text.find(';', start);
-        if (semi == std::string_view::npos) return false;
+        if (semi == std::string_view::npos) break;
         std::string_view command = text.substr(start, semi - start);
         // Line ends in front of a command (the tone number's carriage return) are no part of it.
         while (!command.empty() && (command.front() == '\r' || command.front() == '\n')) command.remove_prefix(1);
         if (command.size() == 2) {
-            const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(command[0])));
-            const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(command[1])));
-            if ((a == 'I' && b == 'F') || (a == 'S' && b == 'M') || (a == 'B' && b == 'Y') || (a == 'I' && b == 'D')) {
-                return true;
-            }
+            kinds |= kindOf(static_cast<char>(std::toupper(static_cast<unsigned char>(command[0]))),
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(command[1]))));
         }
         start = semi + 1;
     }
-    return false;
+    return kinds;
 }
+
+}  // namespace
+
+bool SilenceWatch::asksAnswer(std::string_view text) { return questionsIn(text) != 0; }
 
 void SilenceWatch::start(Time now) {
     *this = SilenceWatch{};
@@ -34,15 +52,21 @@ void SilenceWatch::start(Time now) {
 void SilenceWatch::wrote(std::string_view text, Time now) {
     if (text.empty()) return;
     lastWrite_ = now;
-    if (!owed_ && asksAnswer(text)) {
+    const unsigned kinds = questionsIn(text);
+    if (!owed_ && kinds != 0) {
         owed_ = true;
         owedSince_ = now;
     }
+    owedKinds_ |= kinds;
 }
 
-void SilenceWatch::heard(Time now) {
+void SilenceWatch::heard(std::string_view reply, Time now) {
     lastHeard_ = now;
+    const unsigned kind = reply.size() >= 2 ? kindOf(reply[0], reply[1]) : 0;
+    // A reply to a command not asked settles nothing.
+    if (kind != kInfoKind && (kind & owedKinds_) == 0) return;
     owed_ = false;
+    owedKinds_ = 0;
     silent_ = false;
 }
 
@@ -74,8 +98,7 @@ bool SilenceWatch::probeDue(Time now, bool wanted) const {
 int SilenceWatch::msUntilDue(Time now, bool wanted) const {
     int ms = -1;
     auto until = [&](Time t) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
-        const int due = left <= 0 ? 0 : static_cast<int>(left);
+        const int due = msLeft(t - now);
         if (ms < 0 || due < ms) ms = due;
     };
     if (silent_ != told_) until(now);

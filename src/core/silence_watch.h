@@ -1,9 +1,12 @@
 // Whether the radio answers. It pushes every change of its state on its own (auto-information),
 // so a quiet line means nothing by itself: the radio is silent only when it owes an answer and
 // gives none. It owes one for every information request, S-meter or busy question and model
-// identification written to it; any reply that ends proves it there and settles everything
-// asked before. A radio switched off, or a cable pulled at the radio's end, is found so within
-// kAnswerWithin of the first question it leaves open.
+// identification written to it. An information reply (asked for or pushed), or the reply to a
+// question of its kind that is open, proves it there and settles everything asked before. A
+// reply to a command not asked (an S-meter reading when the information reply was asked for)
+// answers nothing: the line, or the radio, is confused, and the question stays open. A radio
+// switched off, or a cable pulled at the radio's end, is found so within kAnswerWithin of the
+// first question it leaves open.
 //
 // While someone waits on the radio (rigctld clients connected, or nobody at a screen to notice)
 // a light probe, the information request, keeps the question open: after kProbeAfterQuiet of a
@@ -40,8 +43,8 @@ public:
     void start(Time now);
     // Text went to the radio (whoever wrote it).
     void wrote(std::string_view text, Time now);
-    // A reply from the radio ended.
-    void heard(Time now);
+    // A reply from the radio ended (its text without the ";").
+    void heard(std::string_view reply, Time now);
 
     // At a step boundary: whether the radio has just become silent or has just answered again.
     // Each change is told once.
@@ -57,6 +60,7 @@ private:
     Time probeAt(bool wanted, bool& timed) const;
 
     bool owed_ = false;     // a question is open since owedSince_, with no reply heard after it
+    unsigned owedKinds_ = 0;  // the kinds of the questions open (kindOf)
     Time owedSince_{};
     Time lastWrite_{};
     Time lastHeard_{};

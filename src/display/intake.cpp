@@ -1,11 +1,37 @@
 // The intake of the radio's replies: the receive handler cuts what it reads into chunks, which
 // are joined into the reply in progress, filed by its two-letter code as it grows; a lone ";"
 // ends the reply.
+//
+// Where a reply starts: at its code, two upper-case letters; none of the radio's replies has a
+// letter behind its code. Noise picked up by the line (control characters, bytes beyond ASCII:
+// a loose plug, the radio powering up) begins no reply and is dropped while no reply is in
+// progress. Two upper-case letters behind the start of the reply in progress begin the next
+// reply: what stood before them was cut off (or noise) and is dropped, so that it is never
+// read as part of the reply that follows.
 #include "display/display.h"
+
+#include <string_view>
 
 namespace rp {
 
 namespace {
+
+bool isNoise(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u >= 0x7f;
+}
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The start of the last code behind the first character of `reply`, looked for from `from`
+// on; 0 when there is none.
+size_t nextReplyAt(const std::string& reply, size_t from) {
+    size_t at = 0;
+    for (size_t i = from < 1 ? 1 : from; i + 1 < reply.size(); ++i) {
+        if (isUpper(reply[i]) && isUpper(reply[i + 1])) at = i;
+    }
+    return at;
+}
 
 // An information reply ended while the rigctld server looks at another VFO: a report of that
 // VFO is filed with the look, and the caller gives it no pass; a report of the function the
@@ -37,13 +63,20 @@ void AcceptChunk(Program& p, const std::string& chunk) {
     std::string& reply = s.replyInProgress;
     // A blank that arrives alone is kept as "*".
     static const std::string kLoneBlank = "*";
-    const std::string& piece = chunk == " " ? kLoneBlank : chunk;
+    std::string_view piece = chunk == " " ? kLoneBlank : chunk;
+    if (reply.empty()) {
+        while (!piece.empty() && isNoise(piece.front())) piece.remove_prefix(1);
+        if (piece.empty()) return;
+    }
     if (reply.size() + piece.size() > kReplyLimit) reply.clear();
+    const size_t before = reply.size();
     if (piece.size() > kReplyLimit) {
-        reply.assign(piece, piece.size() - kReplyLimit, kReplyLimit);
+        reply.assign(piece.substr(piece.size() - kReplyLimit));
     } else {
         reply += piece;
     }
+    // A code may straddle the old end and the new piece.
+    if (const size_t next = nextReplyAt(reply, before == 0 ? 1 : before - 1); next > 0) reply.erase(0, next);
 
     if (reply.size() < 2) return;
     const char a = reply[0];
@@ -87,8 +120,10 @@ void OnSerialReceive(Program& p) {
         }
         if (semi > start) AcceptChunk(p, chunk.substr(start, semi - start));
         p.st.tally.ended(reply);
-        p.heardReply();
-        if (keptForLook(p.st, reply)) {
+        p.heardReply(reply);
+        const bool kept = keptForLook(p.st, reply);
+        if (!kept && ReplyTally::wholeInfo(reply)) p.st.tally.lastInfo = reply;
+        if (kept) {
             reply.clear();
         } else if (semi == lastSemi || reply.compare(0, 2, "ID") == 0) {
             AcceptChunk(p, ";");

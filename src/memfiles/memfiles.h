@@ -28,6 +28,16 @@ std::string MemoryWriteOf(const MemoryChannelRecord& record);
 // The records of a whole file as the load reads them, from slot 00 and no further than the
 // table, each frequency turned into the 8-digit field.
 std::vector<MemoryChannelRecord> ReadMemoryFileRecords(std::string data);
+// Why `data` is no memory file, for the commands that read one whole and would otherwise make
+// nothing of it in silence: the first line of the records read that is not one record (ten
+// fields, the first and the sixth a digit each, as every save writes them), with its number
+// counted from 1. Nothing for a memory file, an empty one included (no data, only a Ctrl-Z, or
+// blank lines after the last record). The full-screen menu reads every file as it comes.
+struct MemoryFileMistake {
+    size_t line = 0;
+    std::string text;
+};
+std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data);
 // Writes slots 00-29 under `name`, never destroying the old file. A device or disk failure
 // goes to the error trap; a file that may not be written is passed over silently.
 void SaveMemoryFile(Program& p, const std::string& name);

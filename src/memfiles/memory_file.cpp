@@ -40,6 +40,36 @@ std::vector<MemoryChannelRecord> ReadMemoryFileRecords(std::string data) {
     return records;
 }
 
+std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
+    FieldReader reader(data);
+    const auto oneDigit = [](const std::string& f) { return f.size() == 1 && f[0] >= '0' && f[0] <= '9'; };
+    std::optional<MemoryFileMistake> blankLine;  // a mistake only where a record follows it
+    for (int records = 0; !reader.atEnd() && records < kChannelSlots; ++records) {
+        const size_t line = reader.line();
+        std::vector<std::string> fields;
+        while (auto f = reader.next()) {
+            fields.push_back(std::move(*f));
+            if (reader.endedLine()) break;
+            // A comma at the very end of the data leaves an empty last field.
+            if (reader.atEnd()) fields.emplace_back();
+        }
+        if (fields.size() == 1 && fields[0].find_first_not_of(' ') == std::string::npos) {
+            if (!blankLine) blankLine = MemoryFileMistake{line, "a blank line between the records"};
+            --records;
+            continue;
+        }
+        if (blankLine) return blankLine;
+        if (fields.size() != 10) {
+            return MemoryFileMistake{line, std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                                               " where a record has ten"};
+        }
+        if (!oneDigit(fields[0]) || !oneDigit(fields[5])) {
+            return MemoryFileMistake{line, "the first and the sixth field of a record are a digit each"};
+        }
+    }
+    return std::nullopt;
+}
+
 std::string MemoryWriteOf(const MemoryChannelRecord& r) {
     // The fields go out as they were read, with no check of their widths.
     return wire::memoryWrite(r.splitDigit, r.channel, r.frequency, r.mode, r.spareDigit, r.toneOn,

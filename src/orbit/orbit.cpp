@@ -19,7 +19,15 @@ constexpr double kTimeTolerance = 0.01;
 }  // namespace
 
 Observer::Observer(const ElementSet& elements, const Station& station)
-    : elements_(elements), station_(station), propagator_(elements) {}
+    : elements_(elements),
+      station_(station),
+      propagator_(elements),
+      sinLat_(std::sin(station.latitudeDeg * kDeg)),
+      cosLat_(std::cos(station.latitudeDeg * kDeg)),
+      sinLon_(std::sin(station.longitudeDeg * kDeg)),
+      cosLon_(std::cos(station.longitudeDeg * kDeg)) {
+    stationPosition(station_, stationKm_);
+}
 
 double Observer::ageDays(double unixSeconds) const { return (unixSeconds - elements_.epochUnix) / 86400.0; }
 
@@ -39,13 +47,10 @@ LookResult Observer::at(double unixSeconds) const {
     const double v[3] = {c * sv.v[0] + s * sv.v[1] + omega * r[1], -s * sv.v[0] + c * sv.v[1] - omega * r[0],
                          sv.v[2]};
 
-    double st[3];
-    stationPosition(station_, st);
+    const double* st = stationKm_;
     const double d[3] = {r[0] - st[0], r[1] - st[1], r[2] - st[2]};
-    const double lat = station_.latitudeDeg * kDeg;
-    const double lon = station_.longitudeDeg * kDeg;
-    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
-    const double sinLon = std::sin(lon), cosLon = std::cos(lon);
+    const double sinLat = sinLat_, cosLat = cosLat_;
+    const double sinLon = sinLon_, cosLon = cosLon_;
     const double east = -sinLon * d[0] + cosLon * d[1];
     const double north = -sinLat * cosLon * d[0] - sinLat * sinLon * d[1] + cosLat * d[2];
     const double up = cosLat * cosLon * d[0] + cosLat * sinLon * d[1] + sinLat * d[2];

@@ -63,6 +63,10 @@ private:
     ElementSet elements_;
     Station station_;
     Propagator propagator_;
+    // The station's place in the earth-fixed frame (km) and the sines and cosines of its
+    // latitude and longitude, worked out once for every look.
+    double stationKm_[3] = {0, 0, 0};
+    double sinLat_ = 0, cosLat_ = 1, sinLon_ = 0, cosLon_ = 1;
 };
 
 // A pass: the satellite above `minElevationDeg` from AOS to LOS. TCA is the closest approach

@@ -459,10 +459,12 @@ void deepInit(Propagator::Model& m, const DeepCommon& d, double t, double tc, do
     nm = m.noUnkozai + dndt;
 }
 
-// The deep-space secular terms at t and the resonance, integrated from the epoch in steps
-// of 720 minutes (dspace). The integration starts afresh at every call, so the result does
-// not depend on the times asked before.
-void deepSecular(const Propagator::Model& m, double t, MeanElements& mean) {
+// The deep-space secular terms at t and the resonance, integrated in steps of 720 minutes
+// (dspace). The integration goes on from where `at` says the last call stopped when t lies
+// beyond it on the same side of the epoch, and starts again from the epoch otherwise, as the
+// reference code does. Its steps fall on the same multiples of 720 minutes either way, each
+// taken from the same values, so the result is the one a start from the epoch gives.
+void deepSecular(const Propagator::Model& m, double t, MeanElements& mean, Propagator::Resonance& at) {
     constexpr double fasx2 = 0.13130908;
     constexpr double fasx4 = 2.8843198;
     constexpr double fasx6 = 0.37448087;
@@ -484,9 +486,14 @@ void deepSecular(const Propagator::Model& m, double t, MeanElements& mean) {
     mean.mm = mean.mm + m.dmdt * t;
     if (m.irez == 0) return;
 
-    double atime = 0.0;
-    double xni = m.noUnkozai;
-    double xli = m.xlamo;
+    if (at.atime == 0.0 || t * at.atime <= 0.0 || std::fabs(t) < std::fabs(at.atime)) {
+        at.atime = 0.0;
+        at.xni = m.noUnkozai;
+        at.xli = m.xlamo;
+    }
+    double atime = at.atime;
+    double xni = at.xni;
+    double xli = at.xli;
     const double delt = t > 0.0 ? stepp : stepn;
     double ft = 0.0;
     double xndt = 0, xldot = 0, xnddt = 0;
@@ -523,6 +530,9 @@ void deepSecular(const Propagator::Model& m, double t, MeanElements& mean) {
         xni = xni + xndt * delt + xnddt * step2;
         atime = atime + delt;
     }
+    at.atime = atime;
+    at.xni = xni;
+    at.xli = xli;
 
     mean.nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
@@ -729,7 +739,7 @@ Sgp4Error Propagator::propagate(double t, StateVector& out) const {
     }
 
     MeanElements mean{m.ecco, argpm, m.inclo, mm, m.noUnkozai, nodem};
-    if (m.deepSpace) deepSecular(m, t, mean);
+    if (m.deepSpace) deepSecular(m, t, mean, resonance_);
     double nm = mean.nm;
     double em = mean.em;
     const double inclm = mean.inclm;

@@ -31,7 +31,12 @@ struct StateVector {
 };
 
 // The propagator of one element set. Made once (the initialisation is most of the work), then
-// asked for any time; it keeps no state between calls, so it can be shared.
+// asked for any time. For the 12 h and 24 h orbits it keeps, as the reference code does, the
+// place where the resonance integration stopped: a call later than the last goes on from
+// there, an earlier one (or one on the other side of the epoch) starts again from the epoch.
+// The steps are the same either way, so every call gives, to the bit, what a fresh propagator
+// gives, whatever was asked before: one propagator serves callers at different times. Its
+// calls are const but change that place, so two threads share none: each takes a copy.
 class Propagator {
 public:
     Propagator() = default;
@@ -45,10 +50,16 @@ public:
     Sgp4Error propagate(double minutes, StateVector& out) const;
 
     struct Model;  // the initialised constants (in sgp4.cpp)
+    // Where the resonance integration stopped: minutes after the epoch (a multiple of 720,
+    // 0 for none yet), the mean motion and the resonance angle there.
+    struct Resonance {
+        double atime = 0, xni = 0, xli = 0;
+    };
 
 private:
     Sgp4Error initError_ = Sgp4Error::MeanEccentricity;
     std::shared_ptr<const Model> m_;
+    mutable Resonance resonance_;
 };
 
 }  // namespace rp::orbit

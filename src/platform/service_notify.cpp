@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/deadline.h"
+
 #include "platform/digits.h"
 
 namespace rp {
@@ -95,8 +97,7 @@ void ServiceNotifier::watchdog(Time now) {
 
 int ServiceNotifier::msUntilWatchdog(Time now) const {
     if (fd_ < 0 || every_.count() <= 0) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastWatchdog_ + every_ - now).count();
-    return left <= 0 ? 0 : static_cast<int>(left);
+    return msLeft(lastWatchdog_ + every_ - now);
 }
 
 }  // namespace rp

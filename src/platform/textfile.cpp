@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +198,78 @@ void writeInPlace(const std::string& path, const std::string& data) {
 
 }  // namespace
 
+namespace {
+
+// What stands between the file's name and mkstemp's six characters in a temporary's name.
+const std::string kTemporaryMark = ".rigpilot.tmp";
+constexpr size_t kUniqueChars = 6;
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The file whose temporary `entry` is ("club.str" for "club.str.rigpilot.tmpA1b2C3"), or
+// nothing when it is no temporary of ours.
+std::optional<std::string> temporaryOf(const std::string& entry) {
+    const size_t tail = kTemporaryMark.size() + kUniqueChars;
+    if (entry.size() <= tail) return std::nullopt;
+    const size_t mark = entry.size() - tail;
+    if (entry.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0) return std::nullopt;
+    for (size_t i = entry.size() - kUniqueChars; i < entry.size(); ++i) {
+        // mkstemp's letters and digits, in ASCII whatever the locale.
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    }
+    return entry.substr(0, mark);
+}
+
+// Removes the temporary at `path` when no running program holds its lock: the file locked is
+// still the one of that name, and is a regular file.
+bool removeIfAbandoned(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && sameFile(held, named)) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+// A temporary beside `path`, made, locked and still under its name (a cleaner elsewhere may
+// take one between its making and its lock: then another is made). -1 with errno on failure.
+int makeTemporary(const std::string& path, std::string& tmp) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        tmp = path + kTemporaryMark + std::string(kUniqueChars, 'X');
+        const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+            sameFile(held, named)) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+int removeAbandonedTemporaries(const std::string& directory, const std::string& file) {
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return 0;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(d)) {
+        const auto of = temporaryOf(e->d_name);
+        if (of && (file.empty() || *of == file)) found.push_back(e->d_name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : found) removed += removeIfAbandoned(directory + "/" + name) ? 1 : 0;
+    return removed;
+}
+
 bool replaceFile(const std::string& name, const std::string& data) {
     // Through a symbolic link the file it names is replaced, and the link stays.
     const std::string path = followLinks(name);
@@ -207,8 +282,12 @@ bool replaceFile(const std::string& name, const std::string& data) {
         writeInPlace(path, data);
         return true;
     }
-    std::string tmp = path + ".tmpXXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    // What earlier saves of this file left when they were cut short goes first.
+    const size_t slash = path.rfind('/');
+    (void)removeAbandonedTemporaries(directoryOf(path), slash == std::string::npos ? path : path.substr(slash + 1));
+    std::string tmp;
+    // Locked until it has been renamed (the close after it gives the lock back).
+    int fd = makeTemporary(path, tmp);
     if (fd < 0) {
         const int err = errno;
         if (err != EACCES && err != EPERM && err != EROFS) fail(name, err);
@@ -218,12 +297,16 @@ bool replaceFile(const std::string& name, const std::string& data) {
         writeInPlace(path, data);
         return true;
     }
+    // A second descriptor of the same open file keeps the lock once the one written through
+    // has been closed (and its errors seen), until the temporary's name is gone.
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     auto abandon = [&](int err) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
+        if (lock >= 0) ::close(lock);
         fail(name, err);
     };
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (lock < 0) abandon(errno);
     mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     if (!exists) {
         mode_t mask = ::umask(0);
@@ -233,16 +316,11 @@ bool replaceFile(const std::string& name, const std::string& data) {
     if (::fchmod(fd, mode) != 0) abandon(errno);
     if (!writeAll(fd, data.data(), data.size())) abandon(errno);
     if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(name, err);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(name, err);
-    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) abandon(errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) abandon(errno);
+    ::close(lock);
     // Make the rename itself durable.
     int dfd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -49,7 +49,18 @@ private:
 // written at all (a read-only file, a directory, a new file in a read-only directory). Throws
 // FileError when writing fails; the temporary file is then removed and the old file is as it
 // was, except where it was written in place.
+//
+// The temporary file is named after the file, "NAME.rigpilot.tmpXXXXXX", and is locked (flock)
+// from its making until it has been renamed: one that can be locked belongs to no running
+// program, and is what a save cut short (power lost, SIGKILL) left. Before it writes, a
+// replacement removes the abandoned temporaries of the same file.
 bool replaceFile(const std::string& path, const std::string& data);
+
+// Removes the abandoned temporaries of replaceFile in `directory`: those of every file, or only
+// those of `file` (a name in the directory) when one is given. A temporary a running program
+// holds, and any other name, are left alone; what cannot be removed is passed over. Returns
+// how many were removed.
+int removeAbandonedTemporaries(const std::string& directory, const std::string& file = "");
 
 // Appends `data` (whole CR LF lines), creating a missing file. Writing starts at the end, or
 // over the first Ctrl-Z within the last 128 bytes; nothing else of the file is cut or

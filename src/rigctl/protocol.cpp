@@ -3,6 +3,8 @@
 // request line, the sessions and the merging of sets.
 #include "rigctl/protocol.h"
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,10 @@ bool isVfoWord(std::string_view w) {
 struct LineReader {
     std::string_view line;
     size_t at = 0;
+    // The run of characters without a blank looked through last, [runFrom, runEnd): requests of
+    // one character written without blanks ("ffff...") are each looked at for a VFO name behind
+    // them, and the run is looked through once, not once a request.
+    size_t runFrom = 0, runEnd = 0;
 
     void skipBlanks() {
         while (at < line.size() && isBlank(line[at])) ++at;
@@ -129,9 +135,11 @@ struct LineReader {
     }
     std::string_view peekWord() {
         skipBlanks();
-        size_t end = at;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        return line.substr(at, end - at);
+        if (at < runFrom || at >= runEnd) {
+            runFrom = runEnd = at;
+            while (runEnd < line.size() && !isBlank(line[runEnd])) ++runEnd;
+        }
+        return line.substr(at, runEnd - at);
     }
     std::string_view word() {
         const std::string_view w = peekWord();
@@ -248,18 +256,24 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
 
 }  // namespace
 
-Outcome Answer(std::string_view line, RadioState& radio) {
-    ClientOptions client;
-    return Answer(line, radio, client);
-}
+namespace {
 
-Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
-               bool timedOut) {
+// The requests of a line answered while `budget` lasts: each costs one, and one more for every
+// 256 bytes of its answer. The rest of a line the budget does not cover comes back in
+// `unanswered`, with `more` set.
+Outcome answerWithin(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
+                     bool timedOut, size_t& budget, bool& more) {
     Outcome out;
     LineReader in{line};
     bool firstRequest = true;
+    more = false;
     while (!in.done()) {
         const size_t start = in.at;
+        if (budget == 0) {
+            more = true;
+            out.unanswered = std::string(line.substr(start));
+            break;
+        }
         Outcome one;
         answerOne(in, radio, client, one, now, timedOut && firstRequest);
         firstRequest = false;
@@ -270,6 +284,8 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
             out.unanswered = std::string(line.substr(start));
             break;
         }
+        const size_t cost = 1 + one.reply.size() / 256;
+        budget = budget > cost ? budget - cost : 0;
         out.reply += one.reply;
         if (one.close) {
             out.close = true;
@@ -280,11 +296,32 @@ Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, 
     return out;
 }
 
+}  // namespace
+
+Outcome Answer(std::string_view line, RadioState& radio) {
+    ClientOptions client;
+    return Answer(line, radio, client);
+}
+
+Outcome Answer(std::string_view line, RadioState& radio, ClientOptions& client, Clock::time_point now,
+               bool timedOut) {
+    size_t budget = SIZE_MAX;
+    bool more = false;
+    return answerWithin(line, radio, client, now, timedOut, budget, more);
+}
+
 void Session::answerLine(std::string_view line, RadioState& radio, Outcome& out, Clock::time_point now,
                          bool timedOut) {
-    Outcome one = Answer(line, radio, options, now, timedOut);
+    bool more = false;
+    Outcome one = answerWithin(line, radio, options, now, timedOut, budget_, more);
     out.reply += one.reply;
+    lineAnswer_ += one.reply.size();
     out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());
+    if (more) {  // the rest in the next turn
+        parked_ = std::move(one.unanswered);
+        behind_ = true;
+        return;
+    }
     if (one.wait != Reading::None) {
         parked_ = std::move(one.unanswered);
         waitFor_ = one.wait;
@@ -320,21 +357,30 @@ bool Session::feed(std::string_view bytes, RadioState& radio, Outcome& out, Cloc
         }
         const std::string line = std::move(line_);
         line_.clear();
+        lineAnswer_ = 0;
         answerLine(line, radio, out, now, false);
-        if (out.reply.size() > kMaxAnswer) return false;
+        if (out.reply.size() > kMaxAnswer || lineAnswer_ > kMaxAnswer) return false;
     }
     return true;
 }
 
 bool Session::resume(RadioState& radio, Outcome& out, Clock::time_point now) {
     if (!parked_) return true;
-    const bool came = radio.replies(waitFor_) > repliesAtPark_ || !radio.known();
-    const bool late = now >= deadline();
-    if (!came && !late) return true;
+    bool timedOut = false;
+    if (behind_) {
+        if (budget_ == 0) return true;  // this turn's work is done
+    } else {
+        const bool came = radio.replies(waitFor_) > repliesAtPark_ || !radio.known();
+        const bool late = now >= deadline();
+        if (!came && !late) return true;
+        timedOut = !came;
+    }
     const std::string line = std::move(*parked_);
     parked_.reset();
-    answerLine(line, radio, out, now, !came);
-    if (parked_) return true;  // the reading came, but too late to count: asked again
+    behind_ = false;
+    answerLine(line, radio, out, now, timedOut);
+    if (lineAnswer_ > kMaxAnswer) return false;
+    if (parked_) return true;  // the reading came, but too late to count: asked again; or the turn is over
     std::string rest;
     rest.swap(waiting_);
     return feed(rest, radio, out, now);

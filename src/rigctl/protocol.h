@@ -36,7 +36,7 @@ enum Status {
 // many replies of each kind have ended so far (the same reply twice is still two reports).
 struct RadioView {
     bool linkUp = false;          // the working connection is open and its receive event armed
-    std::string_view infoReply;   // the last information reply filed ("IF...", may be growing)
+    std::string_view infoReply;   // the last whole information reply that ended ("IF", 35 characters)
     std::string_view meterReply;  // the last S-meter reply filed ("SM...")
     uint64_t infoReplies = 0;     // information replies ended
     uint64_t meterReplies = 0;    // S-meter replies ended
@@ -79,8 +79,11 @@ public:
     // A whole information reply has come in since the link came up.
     bool known() const { return !info_.empty(); }
     // The radio does not answer: what it last said may be stale, and a set would reach it late
-    // or never, so requests are refused until it answers again.
-    bool silent() const { return silent_; }
+    // or never, so requests are refused until it answers again. So too when a set went out and
+    // the radio has not reported for kSetShownFor since (it answered other commands than the
+    // ones asked, or the request was lost): its last report is older than the set, so requests
+    // are refused until it reports again, never answered with the value the set replaced.
+    bool silent() const { return silent_ || unreported_; }
     // The last whole information reply (37 characters), with the sets not yet reported on
     // written over it: what the radio shows once it has taken them.
     const std::string& info() const { return shown_; }
@@ -177,6 +180,7 @@ private:
     Clock::time_point owedSince_{};  // the last change of the information requests owed
     bool infoComing_ = false;
     bool silent_ = false;
+    bool unreported_ = false;  // a set's time ran out before the radio reported after it
     Clock::time_point meterAt_{}, busyAt_{};
     bool wantMeter_ = false, wantBusy_ = false;
     bool meterOut_ = false, busyOut_ = false;
@@ -235,14 +239,22 @@ public:
     static constexpr size_t kMaxAnswer = 256 * 1024;
 
     // Feeds bytes; every whole line is answered into `out` (replies appended, commands
-    // appended, close set) until a "q" or a line that must wait. Returns false once a line has
-    // grown past kMaxLine, too much waits behind a parked one, or the answers in `out` have
-    // passed kMaxAnswer: the client is to be closed.
+    // appended, close set) until a "q", a line that must wait, or the end of the turn's work
+    // (newTurn). Returns false once a line has grown past kMaxLine, too much waits behind a
+    // parked one, or the answers to one line (over all its turns) or in `out` have passed
+    // kMaxAnswer: the client is to be closed.
     bool feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
     // Goes on with a parked line once its reading has come (or has not, in time), and with the
     // lines behind it.
     bool resume(RadioState& radio, Outcome& out, Clock::time_point now = Clock::now());
     bool parked() const { return parked_.has_value(); }
+    // The work of one turn of the server's: requests answered, a long answer counting as one
+    // more for every 256 bytes, so that one client's flood of requests never holds up the
+    // others for long. What a turn does not cover is parked for the next (behind()); resume
+    // goes on with it. Without turns (newTurn never called) there is no limit.
+    static constexpr size_t kWorkPerTurn = 200;
+    void newTurn() { budget_ = kWorkPerTurn; }
+    bool behind() const { return parked_.has_value() && behind_; }
     // When a parked line times out.
     Clock::time_point deadline() const { return parkedAt_ + kQuestionTimeout; }
     bool quit() const { return quit_; }
@@ -260,6 +272,9 @@ private:
     Clock::time_point parkedAt_{};
     std::string waiting_;  // bytes behind the parked line
     bool quit_ = false;
+    size_t budget_ = SIZE_MAX;  // the work left in this turn
+    bool behind_ = false;       // the parked line waits for the next turn, not for a reading
+    size_t lineAnswer_ = 0;     // bytes answered to the line in progress, over all its turns
 };
 
 // Sets waiting for the line, merged so that a stream of sets faster than the radio's line

@@ -35,7 +35,7 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
         looked = view.lookReplies > lookReplies_ ? view.lookReplies - lookReplies_ : 0;
         lookReplies_ = view.lookReplies;
         const std::string_view l = view.lookReply;
-        if (looked > 0 && l.size() >= 37 && l.substr(0, 2) == "IF" && allDigits(l.substr(2, 11)) && isVfo(l[30])) {
+        if (looked > 0 && l.size() == 37 && l.substr(0, 2) == "IF" && allDigits(l.substr(2, 11)) && isVfo(l[30])) {
             Vfo& v = vfo_[band_ - '0'][l[30] - '0'];
             v.frequency = std::string(l.substr(2, 11));
             v.mode = l[29];
@@ -49,6 +49,7 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
         const uint64_t ended = view.infoReplies > infoReplies_ ? view.infoReplies - infoReplies_ : 0;
         infoOwed_ = infoOwed_ > ended ? infoOwed_ - ended : 0;
         infoReplies_ = view.infoReplies;
+        if (ended > looked) unreported_ = false;
         changed = ended > looked || ended == 0;
         owedSince_ = now;
     }
@@ -57,14 +58,13 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
         owedGrew_ = false;
     }
     if (infoOwed_ > 0 && now - owedSince_ >= kSetShownFor) infoOwed_ = 0;  // lost on the line
-    // The filed reply grows character by character: only a whole one (37 characters; the
-    // reply store may hold the start of the next one behind it) with its frequency in digits
-    // replaces the last.
+    // Only a whole reply that has ended (37 characters) with its frequency in digits replaces
+    // the last.
     const std::string_view r = view.infoReply;
     if (questionOpen_ && now - vfoAsked_ >= kQuestionTimeout) vfoOut_ = questionOpen_ = false;
-    if (r.size() >= 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) &&
-        (changed || (r.substr(0, 37) != info_ && r.substr(0, 37) != answeredQuestion_))) {
-        const std::string whole(r.substr(0, 37));
+    if (r.size() == 37 && r.substr(0, 2) == "IF" && allDigits(r.substr(2, 11)) &&
+        (changed || (r != info_ && r != answeredQuestion_))) {
+        const std::string whole(r);
         if (questionOpen_ && band_ == askedBand_ && whole[30] == askedVfo_) {
             // The radio over at the VFO asked about (its answer, or a report of the switch):
             // what is known of that VFO, not a change of the radio, which goes back at once.
@@ -85,7 +85,7 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
     if (view.meterReplies != meterReplies_) {
         meterReplies_ = view.meterReplies;
         const std::string_view m = view.meterReply;
-        if (m.size() >= 6 && m.substr(0, 2) == "SM" && allDigits(m.substr(2, 4))) meter_ = std::string(m.substr(0, 6));
+        if (m.size() == 6 && m.substr(0, 2) == "SM" && allDigits(m.substr(2, 4))) meter_ = std::string(m);
         meterAt_ = now;
         meterOut_ = false;
     }
@@ -116,6 +116,9 @@ void RadioState::learn(const std::string& info) {
 void RadioState::confirm(Clock::time_point now) {
     uint64_t taken = 0;
     while (!writes_.empty() && (infoReplies_ > writes_.front().after || now - writes_.front().at >= kSetShownFor)) {
+        // Its time ran out and the radio has not reported since: what it last said is older
+        // than the set, so nothing is answered from it until it reports again.
+        if (infoReplies_ <= writes_.front().after) unreported_ = true;
         taken = writes_.front().seq;
         writes_.pop_front();
     }

@@ -1,7 +1,9 @@
 #include "rigctl/server.h"
 
+#include "core/line_pace.h"
 #include "core/program.h"
 #include "core/wire.h"
+#include "platform/deadline.h"
 #include "platform/digits.h"
 
 #include <algorithm>
@@ -10,11 +12,9 @@ namespace rp {
 
 namespace {
 
-// One character on the radio's line: 11 bits at 4800 baud.
-constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
-// Replies on the line: the information reply ("IF", 35 characters and ";"), the S-meter
-// reading ("SM", four digits, ";") and the busy reply ("BY", a digit, ";").
-constexpr size_t kInfoReplyChars = 38;
+using line::kInfoReplyChars;
+// Replies on the line beside the information reply: the S-meter reading ("SM", four digits,
+// ";") and the busy reply ("BY", a digit, ";").
 constexpr size_t kMeterReplyChars = 7;
 constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
@@ -107,12 +107,7 @@ int RigctldServer::msUntilDue() const {
     auto atMost = [&](int due) {
         if (due >= 0 && (ms < 0 || due < ms)) ms = due;
     };
-    auto until = [&](Clock::time_point t) {
-        const auto left = t - now;
-        atMost(left <= Clock::duration::zero()
-                   ? 0
-                   : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-    };
+    auto until = [&](Clock::time_point t) { atMost(msLeft(t - now)); };
     // The next write of the sets and questions, a parked line's time-out, the transmit time-out,
     // the listening socket watched again.
     if (!sets_.empty() || radio_.questionsWaiting()) until(nextWrite_);
@@ -121,6 +116,8 @@ int RigctldServer::msUntilDue() const {
         if (c->session.parked()) until(c->session.deadline());
     }
     atMost(guard_.msUntilDue(now));
+    // A client behind with its requests is served again at once.
+    if (std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->session.behind(); })) atMost(0);
     // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
     if (waiting || !portOutput_.empty()) atMost(kOutputRetryMs);
@@ -173,7 +170,9 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
     char buf[4096];
     size_t total = 0;
-    while (total < kReadPerServe && !c.closing && !c.sentAll && c.output.size() <= kMaxOutput) {
+    // A client behind with its requests is read from again once it has caught up: meanwhile
+    // what it sends waits in its socket.
+    while (total < kReadPerServe && !c.closing && !c.sentAll && !c.session.behind() && c.output.size() <= kMaxOutput) {
         const long n = c.conn.receive(buf, sizeof buf);
         if (n == 0) {
             // Gone; a line it left unfinished is dropped, whole ones waiting are answered.
@@ -238,9 +237,8 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
     if (!sets.empty() && !ask) answers += kInfoReplyChars;  // the radio's own report of the change
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
-    // The next write waits until this one and the replies it asks for have passed the line,
-    // so neither direction builds a backlog.
-    nextWrite_ = now + kCharTime * static_cast<long>(std::max(text.size(), answers));
+    // The next write waits until this one and the replies it asks for have passed the line.
+    nextWrite_ = line::freeAfter(now, text.size(), answers);
     // The questions and the sets are looked at apart: the VFO question goes first, and sets
     // behind it may switch the radio on.
     if (SwitchesThereAndBack(questions, lookThere_, lookBack_) || SwitchesThereAndBack(sets, lookThere_, lookBack_)) {
@@ -255,6 +253,7 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
 void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<void(const std::string&)>& send) {
     const auto now = Clock::now();
     radio_.update(radio, now);
+    for (auto& c : clients_) c->session.newTurn();
     ready_.clear();
     ready_.add(listener_.fd());
     for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
@@ -271,7 +270,8 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
         }
         if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
     }
-    // Lines parked for a reading go on once it has come, or has not in time.
+    // Lines parked for a reading go on once it has come, or has not in time; lines of a client
+    // behind go on with this turn's work.
     for (auto& c : clients_) {
         if (!c->conn.isOpen() || !c->session.parked()) continue;
         rigctl::Outcome out;
@@ -299,15 +299,20 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     flushSets(send, now);
 }
 
+rigctl::RadioView ReplyStoreView(const Program& p) {
+    const ProgramState& st = p.st;
+    const std::string& coming = st.status.replyInProgress;
+    return {st.eventArmed && p.link.isOpen(), st.tally.lastInfo,
+            st.status.lastMeterReply,          st.tally.info,
+            st.tally.meter,                    st.tally.busy,
+            st.tally.busyDigit,                coming.compare(0, 2, "IF") == 0,
+            st.silence.silent(),               st.look.reply,
+            st.look.replies};
+}
+
 void RigctldServer::serve(Program& p) {
     ProgramState& st = p.st;
-    const std::string& coming = st.status.replyInProgress;
-    const rigctl::RadioView view{st.eventArmed && p.link.isOpen(), st.status.lastInfoReply,
-                                 st.status.lastMeterReply,   st.tally.info,
-                                 st.tally.meter,             st.tally.busy,
-                                 st.tally.busyDigit,         coming.compare(0, 2, "IF") == 0,
-                                 st.silence.silent(),        st.look.reply,
-                                 st.look.replies};
+    const rigctl::RadioView view = ReplyStoreView(p);
     serve(view, [&p](const std::string& text) { p.write(text); });
     // A look at another VFO went out: the radio's reports of it stay off the panel until the
     // radio is back, or for as long as a question may take.
@@ -321,11 +326,7 @@ void RigctldServer::serve(Program& p) {
     }
     if (st.look.open && Clock::now() - lookSince_ >= rigctl::kQuestionTimeout) st.look.open = false;
     if (const auto why = takeUnkeyed(); why != rigctl::TransmitGuard::Unkey::None) {
-        std::string date, time;
-        p.platform.clock.now(date, time);
-        st.notice = time + "  " + rigctl::UnkeyNotice(why, txTimeout());
-        st.noticeBeeped = false;
-        st.noticeSilence = false;
+        p.postNotice(rigctl::UnkeyNotice(why, txTimeout()), Program::Notice::Stamped);
         if (events_) events_->unkeyed(rigctl::UnkeyReason(why, txTimeout()));
     }
 }

@@ -33,6 +33,9 @@ struct ListenAddress {
 // "[IPV6]:PORT". Nothing, and `error` set, for a text that is none of these.
 std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::string& error);
 
+// What the program's reply store tells the clients of the radio at this moment.
+rigctl::RadioView ReplyStoreView(const Program& p);
+
 // The socket could not be set up; `message` names the address, the port and the reason.
 struct ListenFailure {
     std::string message;

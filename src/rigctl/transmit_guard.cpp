@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/deadline.h"
+
 namespace rp::rigctl {
 
 void TransmitGuard::clientPtt(std::uint64_t client, bool on, Time now) {
@@ -68,9 +70,7 @@ TransmitGuard::Unkey TransmitGuard::observe(bool known, bool transmitting, Time 
 
 int TransmitGuard::msUntilDue(Time now) const {
     if (phase_ != Phase::OnAir || timeout_.count() <= 0 || !known_) return -1;
-    const auto left = since_ + timeout_ - now;
-    if (left <= Clock::duration::zero()) return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    return msLeft(since_ + timeout_ - now);
 }
 
 std::string UnkeyReason(TransmitGuard::Unkey why, std::chrono::seconds timeout) {

@@ -1,6 +1,7 @@
 // The satellite page as the operator works it: Alt-P opens it in the help area, its keys run
 // until Esc, and the help page comes back. Meanwhile the step boundary goes on: the radio's
 // replies are shown on the panel, the clients served, the tracker run.
+#include <chrono>
 #include <cmath>
 
 #include "core/program.h"
@@ -13,9 +14,6 @@ namespace rp::satellite {
 
 namespace {
 
-// The page looks for keys this often, in counting steps (20 ms at 100 us a step); it waits in
-// the pause, where the radio's replies and the clients are served.
-constexpr int kKeyPollSteps = 200;
 constexpr int kPromptRow = 13;
 
 // F on the page: a downlink frequency typed on the prompt line, in the satellite's frame.
@@ -58,13 +56,12 @@ void RunSatellitePage(Program& p, SatelliteService& s) {
             drawnFor = std::floor(now);
             page.draw(p.con, now);
         }
-        p.serve();
-        const std::string key = p.con.inkey();
-        if (key.empty()) {
-            p.con.flush();
-            p.pause(kKeyPollSteps);
-            continue;
-        }
+        // The wait wakes for a key, the radio, the clients and the tracker's next step, or at
+        // the next second for the clock.
+        const auto untilNextSecond = std::chrono::microseconds(
+            static_cast<long long>(std::ceil((std::floor(now) + 1 - now) * 1e6)));
+        const std::string key = p.waitKeyFor(untilNextSecond);
+        if (key.empty()) continue;
         const PageAction action = page.key(key, s.satNow());
         if (action == PageAction::Leave) break;
         switch (action) {
@@ -79,6 +76,7 @@ void RunSatellitePage(Program& p, SatelliteService& s) {
         }
         page.draw(p.con, s.satNow());
     }
+    page.erase(p.con);
     ShowHelpPage1(p);
 }
 

@@ -68,11 +68,7 @@ std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& set
         }
         e.outsideBands = any && e.transponders.empty();
         const auto observer = std::make_shared<orbit::Observer>(*set, station);
-        e.look = [observer](double utc) -> std::optional<SkyLook> {
-            const auto l = observer->look(utc);
-            if (!l) return std::nullopt;
-            return SkyLook{l->azimuthDeg, l->elevationDeg, l->rangeKm, l->rangeRateKmS};
-        };
+        e.look = [observer](double utc) { return observer->look(utc); };
         e.findPass = [observer](double from) {
             PassSummary p;
             if (!observer->ok()) {

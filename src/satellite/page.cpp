@@ -135,7 +135,7 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
             // A repeater that must be woken: A arms it.
             if (t.fm && t.armToneHz > 0) r[6] += Printf(" ARM %.1f (A)", t.armToneHz);
             // The look and both links: of the transponder tracked, else of the one selected.
-            std::optional<SkyLook> look = s.look ? s.look(now) : std::nullopt;
+            std::optional<orbit::Look> look = s.look ? s.look(now) : std::nullopt;
             View v;
             if (tracked) {
                 v = tracker_.view(now);
@@ -143,13 +143,13 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
                 v.look = look;
                 v.downSatHz = (t.downLowHz + t.downHighHz) / 2;
                 v.upSatHz = UplinkFor(t, v.downSatHz);
-                v.downRadioHz = HeardHz(v.downSatHz + t.downOffsetHz, look->rangeRateKmS);
-                v.upRadioHz = ToSendHz(v.upSatHz, look->rangeRateKmS);
+                v.downRadioHz = orbit::downlinkHeardHz(v.downSatHz + t.downOffsetHz, look->rangeRateKmS);
+                v.upRadioHz = orbit::uplinkToSendHz(v.upSatHz, look->rangeRateKmS);
                 v.downDopplerHz = v.downRadioHz - v.downSatHz - t.downOffsetHz;
                 v.upDopplerHz = v.upRadioHz - v.upSatHz;
             }
             if (v.look) {
-                const SkyLook& l = *v.look;
+                const orbit::Look& l = *v.look;
                 std::string state = !tracked ? "" : v.tracking ? "TRACKING" : "WAITING FOR THE PASS";
                 r[7] = Printf("  AZ %5.1f  EL %5.1f  RANGE %5.0f KM  RATE %+6.3f KM/S  %s", l.azimuthDeg, l.elevationDeg,
                               l.rangeKm, l.rangeRateKmS, state.c_str());
@@ -188,6 +188,16 @@ void SatellitePage::draw(Console& con, double now) {
         // The last row stops one short of the corner, so the screen never scrolls.
         con.print(i == kPageRows - 1 ? r[k].substr(0, kCols - 1) : r[k]);
     }
+}
+
+void SatellitePage::erase(Console& con) {
+    con.color(0, 0);
+    for (int i = 0; i < kPageRows; ++i) {
+        con.locate(kPageTop + i, 1);
+        // Row 25 runs to the corner: the screen does not scroll when its last cell is written.
+        con.print(std::string(kCols, ' '));
+    }
+    reset();
 }
 
 PageAction SatellitePage::key(const std::string& key, double now) {

@@ -32,7 +32,7 @@ struct SatelliteEntry {
     std::vector<Transponder> transponders;  // those the radio can tune
     std::vector<size_t> tableLines;         // each one's line in the transponder table
     bool outsideBands = false;              // it has transponders, none in the radio's bands
-    LookAt look;
+    orbit::LookFunction look;
     // The first pass whose LOS comes after a moment.
     std::function<PassSummary(double from)> findPass;
     PassSummary pass;  // the one shown
@@ -73,6 +73,9 @@ public:
     // Writes the rows that differ from those written last (all after reset()).
     void draw(Console& con, double now);
     void reset() { drawn_ = {}; }
+    // Blanks the page's rows (15-25, black on black) as it goes, so that the help page drawn
+    // after it shows nothing of it: page 1 writes its row 25 over what stands there.
+    void erase(Console& con);
 
     int selected() const { return selected_; }
     int transponder() const { return transponder_; }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/line_pace.h"
 #include "core/program.h"
 #include "core/tones.h"
 #include "orbit/utc.h"
+#include "platform/deadline.h"
 
 namespace rp::satellite {
 
@@ -15,12 +17,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// One character on the 4800-baud line, 11 bits.
-constexpr auto kCharTime = std::chrono::microseconds(11 * 1000000 / 4800);
 // A frequency set, with the band switched there and back, and the information request behind
 // it: the time from the write to the radio having taken it.
-constexpr double kSetLandsS = 25 * 11.0 / 4800;
-constexpr size_t kInfoReplyChars = 38;
+constexpr double kSetLandsS = line::seconds(25);
 
 double RealNow() {
     timespec t{};
@@ -66,13 +65,12 @@ int SatelliteService::msUntilDue() const {
     // The tracker runs only while the link is up; until then the link's own event wakes the
     // program.
     if (tracker_.chosen() && linkUp_) {
-        const double in = std::max(0.0, tracker_.nextTickAt() - satNow());
-        const int ms = static_cast<int>(std::ceil(in * 1000));
+        const int ms = msLeft(std::chrono::duration<double>(tracker_.nextTickAt() - satNow()));
         due = due < 0 ? ms : std::min(due, ms);
     }
-    if (staged_.any()) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFreeAt() - Steady::now()).count();
-        const int ms = static_cast<int>(std::max<long long>(0, wait));
+    // While a report is heard out the line's own event wakes the program.
+    if (staged_.any() && !reportComing_) {
+        const int ms = msLeft(lineFreeAt() - Steady::now());
         due = due < 0 ? ms : std::min(due, ms);
     }
     return due;
@@ -178,8 +176,7 @@ void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
         page_.setMessage(text);
         // The prompt line tells of rising and setting; the page of everything.
         if (e == Event::Aos || e == Event::Los || e == Event::Lost) {
-            p.st.notice = text;
-            p.st.noticeBeeped = false;
+            p.postNotice(text, Program::Notice::AsWritten);
         }
     }
 }
@@ -211,7 +208,7 @@ void SatelliteService::write(Program& p, const std::vector<std::string>& command
     std::string text;
     for (const std::string& c : commands) text += c;
     p.link.write(text);
-    nextWrite_ = Steady::now() + kCharTime * static_cast<long>(std::max(text.size(), kInfoReplyChars));
+    nextWrite_ = line::freeAfter(Steady::now(), text.size(), line::kInfoReplyChars);
 }
 
 void SatelliteService::serve(Program& p) {
@@ -228,8 +225,11 @@ void SatelliteService::serve(Program& p) {
             const char function = info[30];
             function_[band == '1'] = function;
             const std::string digits = info.substr(2, 11);
-            if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos)
-                tracker_.reported(band == '1' ? kDownlinkBand : kUplinkBand, std::stoll(digits), now);
+            const Band b = band == '1' ? kDownlinkBand : kUplinkBand;
+            // The operator's dial wins over a step of that band still waiting for the line.
+            if ((function == '0' || function == '1') && digits.find_first_not_of("0123456789") == std::string::npos &&
+                tracker_.reported(b, std::stoll(digits), now))
+                staged_.hz[b].reset();
             // A transmission armed for a repeater that must be woken: its end puts the
             // repeater's tone back.
             const Arming::State before = arming_.state();
@@ -251,7 +251,10 @@ void SatelliteService::serve(Program& p) {
         }
     }
     if (!tracker_.tracking()) staged_ = {};  // after LOS nothing more goes out
-    if (staged_.any() && linkUp && Steady::now() >= lineFreeAt()) {
+    // A report on its way in (read in part, or waiting on the line) is heard out first: it may
+    // be the operator's dial, which the steps waiting must not be sent after.
+    reportComing_ = staged_.any() && (st.status.replyInProgress.compare(0, 2, "IF") == 0 || (linkUp && p.link.waiting() > 0));
+    if (staged_.any() && linkUp && !reportComing_ && Steady::now() >= lineFreeAt()) {
         const auto commands = Commands(staged_, *tracker_.transponder(), controlBand(), function_);
         staged_ = {};
         write(p, commands);

@@ -81,6 +81,7 @@ private:
     char function_[2] = {'0', '0'};
     Arming arming_;
     Actions staged_;               // asked for and not yet written: the newest values only
+    bool reportComing_ = false;    // a report is being read: the staged values wait for it
     std::chrono::steady_clock::time_point nextWrite_{};  // the own writer's pace
 };
 

@@ -7,7 +7,6 @@ namespace rp::satellite {
 
 namespace {
 
-constexpr double kSpeedOfLightKmS = 299792.458;
 // The rate of the Doppler drift is taken over this span either side of a moment.
 constexpr double kRateSpanS = 0.25;
 // Ticks come at least this often while tracking, at most this often.
@@ -17,9 +16,6 @@ constexpr double kFastestTickS = 0.01;
 constexpr double kWaitingTickS = 1.0;
 
 }  // namespace
-
-double HeardHz(double hz, double rangeRateKmS) { return hz * (1 - rangeRateKmS / kSpeedOfLightKmS); }
-double ToSendHz(double hz, double rangeRateKmS) { return hz / (1 - rangeRateKmS / kSpeedOfLightKmS); }
 
 Mode UplinkMode(const Transponder& t) {
     if (t.fm) return kFm;
@@ -43,9 +39,9 @@ double DownlinkFor(const Transponder& t, double upHz) {
     return t.inverting ? t.downHighHz - (upHz - t.upLowHz) : t.downLowHz + (upHz - t.upLowHz);
 }
 
-Tracker::Tracker(LookAt look, Settings settings) : look_(std::move(look)), settings_(settings) {}
+Tracker::Tracker(orbit::LookFunction look, Settings settings) : look_(std::move(look)), settings_(settings) {}
 
-void Tracker::choose(const Transponder& t, LookAt look) {
+void Tracker::choose(const Transponder& t, orbit::LookFunction look) {
     look_ = std::move(look);
     choose(t);
 }
@@ -60,6 +56,8 @@ void Tracker::choose(const Transponder& t) {
         held_[b].reset();
         sent_[b].clear();
         candidate_[b].reset();
+        followsUs_[b] = false;
+        reported_[b].reset();
     }
     nextTick_ = 0;
 }
@@ -91,30 +89,54 @@ void Tracker::calibrate(double hz) {
     nextTick_ = 0;
 }
 
-double Tracker::threshold() const {
-    return chosen_ && chosen_->fm ? settings_.fmThresholdHz : settings_.linearThresholdHz;
+const std::optional<orbit::Look>& Tracker::Looks::at(double t) {
+    for (const auto& [when, look] : seen_) {
+        if (when == t) return look;
+    }
+    seen_.emplace_back(t, f_(t));
+    return seen_.back().second;
 }
 
-std::optional<double> Tracker::wanted(Band b, double t) const {
-    const auto look = look_(t);
+double Tracker::bandHz(Band b) const {
+    return b == kDownlinkBand ? (chosen_->downLowHz + chosen_->downHighHz) / 2 : (chosen_->upLowHz + chosen_->upHighHz) / 2;
+}
+
+double Tracker::threshold(Band b) const {
+    if (!chosen_) return settings_.linearThresholdHz;
+    const double at = chosen_->fm ? settings_.fmThresholdHz : settings_.linearThresholdHz;
+    return at * bandHz(b) / settings_.thresholdAtHz;
+}
+
+std::optional<double> Tracker::wanted(Band b, Looks& looks, double t) const {
+    const auto& look = looks.at(t);
     if (!look) return std::nullopt;
-    if (b == kDownlinkBand) return HeardHz(downSatHz_ + chosen_->downOffsetHz, look->rangeRateKmS);
-    return ToSendHz(upSatHz_, look->rangeRateKmS);
+    if (b == kDownlinkBand) return orbit::downlinkHeardHz(downSatHz_ + chosen_->downOffsetHz, look->rangeRateKmS);
+    return orbit::uplinkToSendHz(upSatHz_, look->rangeRateKmS);
 }
 
-void Tracker::reported(Band b, long long hz, double now) {
-    if (!tracks(b)) return;
+bool Tracker::reported(Band b, long long hz, double now) {
+    if (!tracks(b)) return false;
+    reported_[b] = hz;
     auto& sent = sent_[b];
     while (sent.size() > 1 && sent.front().at < now - settings_.sentRememberedS) sent.pop_front();
     const double tol = settings_.dialToleranceHz;
     const auto near = [&](long long x) { return std::llabs(x - hz) <= tol; };
+    auto& dial = candidate_[b];
     if ((held_[b] && near(*held_[b])) ||
         std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return near(s.hz); })) {
-        candidate_[b].reset();  // the radio shows what was sent, or catches up with it
-        return;
+        // A set that was on its way when the dial moved, landing on top of the move: the dial
+        // still stands, and its value goes back to the radio once it is followed.
+        if (dial && followsUs_[b] && ((dial->landedOnTop && near(*dial->landedOnTop)) ||
+                                      (!dial->landedOnTop && now - dial->since <= settings_.landedOnTopS))) {
+            dial->landedOnTop = hz;
+            return true;
+        }
+        dial.reset();  // the radio shows what was sent, or catches up with it
+        followsUs_[b] = true;
+        return false;
     }
-    if (candidate_[b] && near(candidate_[b]->hz)) return;  // the dial has stayed there
-    candidate_[b] = Candidate{hz, now};
+    if (!dial || !near(dial->hz)) dial = Candidate{hz, now, std::nullopt};  // else: it has stayed there
+    return followsUs_[b];
 }
 
 void Tracker::send(Band b, long long hz, double now, Actions& out) {
@@ -126,25 +148,29 @@ void Tracker::send(Band b, long long hz, double now, Actions& out) {
 
 // The dial stood still on `hz`: that is where the operator wants the band, so the position in
 // the satellite's frame is taken from it, and the other band follows through the transponder.
-void Tracker::follow(Band b, long long hz, double now, Actions& out) {
+void Tracker::follow(Band b, long long hz, Looks& looks, double now, Actions& out) {
     candidate_[b].reset();
-    const auto look = look_(now);
+    const auto& look = looks.at(now);
     if (!look) return;
     const Transponder& t = *chosen_;
     if (b == kDownlinkBand) {
-        // hz = HeardHz(down + offset): back to the satellite's frame.
-        downSatHz_ = static_cast<double>(hz) / (1 - look->rangeRateKmS / kSpeedOfLightKmS) - t.downOffsetHz;
+        // hz is what the station hears of down + offset: back to the satellite's frame by the
+        // inverse of hearing, the correction an uplink is sent with.
+        downSatHz_ = orbit::uplinkToSendHz(static_cast<double>(hz), look->rangeRateKmS) - t.downOffsetHz;
         if (!t.fm) upSatHz_ = UplinkFor(t, downSatHz_);
     } else {
-        upSatHz_ = static_cast<double>(hz) * (1 - look->rangeRateKmS / kSpeedOfLightKmS);
+        // What the satellite hears of the uplink sent on hz.
+        upSatHz_ = orbit::downlinkHeardHz(static_cast<double>(hz), look->rangeRateKmS);
         if (!t.fm) downSatHz_ = DownlinkFor(t, upSatHz_);
     }
     held_[b] = hz;
+    // A set landed on top of the move: the radio holds that, not the operator's value.
+    if (!reported_[b] || std::llabs(*reported_[b] - hz) > settings_.dialToleranceHz) force_[b] = true;
     out.events.push_back(Event::DialMoved);
 }
 
-bool Tracker::upAt(double t, bool& failed) const {
-    const auto look = look_(t);
+bool Tracker::upAt(Looks& looks, double t, bool& failed) const {
+    const auto& look = looks.at(t);
     if (!look) {
         failed = true;
         return false;
@@ -158,9 +184,10 @@ Actions Tracker::tick(double now, double landsAt) {
         nextTick_ = now + kWaitingTickS;
         return out;
     }
+    Looks looks(look_);
     bool failed = false;
-    const bool up = upAt(now, failed);
-    const bool near = up || upAt(now + settings_.setUpBeforeAosS, failed);
+    const bool up = upAt(looks, now, failed);
+    const bool near = up || upAt(looks, now + settings_.setUpBeforeAosS, failed);
     if (failed) {
         if (tracking_) out.events.push_back(Event::Lost);
         tracking_ = false;
@@ -187,6 +214,7 @@ Actions Tracker::tick(double now, double landsAt) {
             held_[b].reset();
             sent_[b].clear();
             candidate_[b].reset();
+            followsUs_[b] = false;
         }
     }
     if (rose) out.events.push_back(Event::Aos);
@@ -195,9 +223,9 @@ Actions Tracker::tick(double now, double landsAt) {
         return out;
     }
 
-    const double limit = threshold();
     double soonest = now + kSlowestTickS;
     struct Due {
+        double limit = 0;  // the band's threshold
         double error = 0;  // what the band holds minus what it should hold when the set lands
         double lag = 0;    // how far the Doppler has gone past what the band holds
         double rate = 0;   // the drift, Hz a second, signed
@@ -208,18 +236,19 @@ Actions Tracker::tick(double now, double landsAt) {
         if (!tracks(b)) continue;
         if (candidate_[b]) {
             if (now - candidate_[b]->since >= settings_.dialSettleS) {
-                follow(b, candidate_[b]->hz, now, out);
+                follow(b, candidate_[b]->hz, looks, now, out);
             } else {
                 soonest = std::min(soonest, candidate_[b]->since + settings_.dialSettleS);
                 continue;  // the operator is at the dial: leave the band alone
             }
         }
-        const auto at = wanted(b, landsAt);
-        const auto before = wanted(b, landsAt - kRateSpanS);
-        const auto after = wanted(b, landsAt + kRateSpanS);
+        const auto at = wanted(b, looks, landsAt);
+        const auto before = wanted(b, looks, landsAt - kRateSpanS);
+        const auto after = wanted(b, looks, landsAt + kRateSpanS);
         if (!at || !before || !after) continue;
         Due& d = due[i];
         d.known = true;
+        d.limit = threshold(b);
         d.rate = (*after - *before) / (2 * kRateSpanS);
         d.error = held_[b] && !force_[b] ? static_cast<double>(*held_[b]) - *at : 1e12;
         d.lag = d.rate >= 0 ? -d.error : d.error;
@@ -227,7 +256,7 @@ Actions Tracker::tick(double now, double landsAt) {
         // Look again when the drift has used up a quarter of the room left.
         const double speed = std::fabs(d.rate);
         if (speed > 0) {
-            const double room = std::max(limit - std::fabs(d.error), limit / 4);
+            const double room = std::max(d.limit - std::fabs(d.error), d.limit / 4);
             soonest = std::min(soonest, now + std::max(kFastestTickS, room / speed / 4));
         }
     }
@@ -237,29 +266,33 @@ Actions Tracker::tick(double now, double landsAt) {
     // band the drift has taken more than half its threshold past goes along in the same write,
     // so that the two bands share the line's writes instead of taking turns.
     const double hold = settings_.linePaceS;  // the next write cannot land sooner than this
-    double widest[2] = {limit, limit};
+    double widest[2] = {0, 0};
     bool any = false;
+    // Lead: the value for the middle of the time it will hold, which is until the drift has
+    // gone twice the threshold, or until the line can carry the next write. The thresholds go
+    // with the bands' frequencies as their drifts do, so the bands' leads are one: the band
+    // that uses its threshold up first gives it, and both are looked up at the same moment.
+    double lead = settings_.maxLeadS;
     for (int i = 0; i < 2; ++i) {
-        if (!due[i].known) continue;
-        widest[i] = std::max(limit, std::fabs(due[i].rate) * hold / 2);
-        any = any || due[i].lag > widest[i] || -due[i].lag > widest[i] + 1;
+        const Due& d = due[i];
+        if (!d.known) continue;
+        widest[i] = std::max(d.limit, std::fabs(d.rate) * hold / 2);
+        any = any || d.lag > widest[i] || -d.lag > widest[i] + 1;
+        if (std::fabs(d.rate) > 0) lead = std::min(lead, d.limit / std::fabs(d.rate));
     }
+    lead = std::max(lead, hold / 2);
     if (any) {
         for (int i = 0; i < 2; ++i) {
             const Band b = static_cast<Band>(i);
             const Due& d = due[i];
             if (!d.known || (d.lag <= widest[i] / 2 && -d.lag <= widest[i] + 1)) continue;
-            // Lead: the value for the middle of the time it will hold, which is until the drift
-            // has gone twice the threshold, or until the line can carry the next write; never
-            // further ahead than 0.8 of the threshold where the drift bends (the FM threshold
-            // spans seconds).
+            // Never further ahead than 0.8 of the threshold where the drift bends (the FM
+            // threshold spans seconds).
             const double speed = std::fabs(d.rate);
-            double lead = speed > 0 ? std::min(limit / speed, settings_.maxLeadS) : 0;
-            lead = std::max(lead, hold / 2);
-            const auto at = wanted(b, landsAt);
-            const auto ahead = wanted(b, landsAt + lead);
+            const auto at = wanted(b, looks, landsAt);
+            const auto ahead = wanted(b, looks, landsAt + lead);
             if (!at || !ahead) continue;
-            const double most = std::max(0.8 * limit, speed * hold / 2);
+            const double most = std::max(0.8 * d.limit, speed * hold / 2);
             const double v = *at + std::clamp(*ahead - *at, -most, most);
             const long long hz = std::llround(v);
             if (!held_[b] || *held_[b] != hz) send(b, hz, now, out);
@@ -280,8 +313,8 @@ View Tracker::view(double now) const {
     v.downSatHz = downSatHz_;
     v.upSatHz = upSatHz_;
     if (v.look) {
-        v.downRadioHz = HeardHz(downSatHz_ + chosen_->downOffsetHz, v.look->rangeRateKmS);
-        v.upRadioHz = chosen_->hasUplink() ? ToSendHz(upSatHz_, v.look->rangeRateKmS) : 0;
+        v.downRadioHz = orbit::downlinkHeardHz(downSatHz_ + chosen_->downOffsetHz, v.look->rangeRateKmS);
+        v.upRadioHz = chosen_->hasUplink() ? orbit::uplinkToSendHz(upSatHz_, v.look->rangeRateKmS) : 0;
         v.downDopplerHz = v.downRadioHz - (downSatHz_ + chosen_->downOffsetHz);
         v.upDopplerHz = chosen_->hasUplink() ? v.upRadioHz - upSatHz_ : 0;
     }

@@ -8,13 +8,18 @@
 // - Set-up once a transponder is chosen and the satellite is up, or within a minute of its
 //   AOS: both frequencies, the modes, the repeater's tone.
 // - From then on a band gets a new frequency only when the value it holds is off the
-//   Doppler-corrected one by more than its threshold (10 Hz SSB and CW, 100 Hz FM). The value
+//   Doppler-corrected one by more than its threshold (10 Hz SSB and CW, 100 Hz FM, on the
+//   70 cm band; each band's in proportion to its frequency, as its Doppler drift is, so 3.4 Hz
+//   and 34 Hz on the 2 m band: both bands are written about as often). The value
 //   sent leads the Doppler: it is the one for the moment the set lands plus half the time the
 //   drift takes to use up the threshold, so the error swings from +threshold to -threshold
 //   about zero instead of lagging behind it.
 // - The radio's own dial is followed: a reported frequency on a tracked band that is none of
 //   the values sent to it lately, and that stays for a second, becomes the new position in the
-//   satellite's frame, and the other band moves to match. Meanwhile the band is left alone.
+//   satellite's frame, and the other band moves to match. Meanwhile the band is left alone,
+//   and a set of it that is still waiting for the line is not sent (`reported` says so); a
+//   step sent before the dial moved that lands on top of the move does not undo it: the
+//   operator's value is sent back once it is followed.
 // - Tuning on the page moves the downlink across the passband in the satellite's frame; the
 //   uplink follows, the other way on an inverting transponder.
 // - At LOS tracking stops and the radio stays as it is; the next pass is set up again. The
@@ -27,25 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "orbit/orbit.h"
+
 namespace rp::satellite {
-
-// The satellite as the station sees it at one moment: azimuth from north through east,
-// elevation, range in km, range rate in km/s (positive while it moves away).
-struct SkyLook {
-    double azimuthDeg = 0;
-    double elevationDeg = 0;
-    double rangeKm = 0;
-    double rangeRateKmS = 0;
-};
-
-// The look at a time (seconds since the Unix epoch, UTC); nothing where the orbit cannot be
-// propagated (a decayed satellite).
-using LookAt = std::function<std::optional<SkyLook>(double utc)>;
-
-// Doppler: the frequency heard of a downlink sent on `hz`, and the frequency to send so that
-// the satellite hears `hz`.
-double HeardHz(double hz, double rangeRateKmS);
-double ToSendHz(double hz, double rangeRateKmS);
 
 // The radio's modes as it numbers them on the wire.
 enum Mode : char { kLsb = '1', kUsb = '2', kCw = '3', kFm = '4' };
@@ -81,15 +70,19 @@ double DownlinkFor(const Transponder& t, double upHz);
 enum Band : int { kUplinkBand = 0, kDownlinkBand = 1 };  // main, sub
 
 struct Settings {
-    double linearThresholdHz = 10;  // SSB and CW
-    double fmThresholdHz = 100;
+    double linearThresholdHz = 10;  // SSB and CW, at thresholdAtHz; each band's in proportion
+    double fmThresholdHz = 100;     // to its frequency
+    double thresholdAtHz = 435e6;   // the frequency the two thresholds are given for
     double setUpBeforeAosS = 60;    // the radio is set up this long before AOS
     double minElevationDeg = 0;     // AOS and LOS
     double dialSettleS = 1.0;       // a dial move counts once it has stayed this long
     double dialToleranceHz = 2;     // a report this close to a value sent is that value
     double sentRememberedS = 3.0;   // a report of a value sent this recently is the radio
                                     // catching up, not the dial
-    double maxLeadS = 5;            // the lead never reaches further ahead than this
+    double landedOnTopS = 0.5;      // ... except within this long of a dial move the radio
+                                    // had been following the tracker before: that is a set
+                                    // sent before the move landing on top of it
+    double maxLeadS = 10;            // the lead never reaches further ahead than this
     double linePaceS = 0.09;        // the shortest time between two writes landing: at 4800
                                     // baud a frequency set and the information reply it
                                     // brings back take 87 ms
@@ -115,7 +108,7 @@ struct Actions {
 struct View {
     bool chosen = false;
     bool tracking = false;
-    std::optional<SkyLook> look;
+    std::optional<orbit::Look> look;
     double downSatHz = 0, upSatHz = 0;      // positions in the satellite's frame
     double downRadioHz = 0, upRadioHz = 0;  // Doppler-corrected, as the radio should hold them
     double downDopplerHz = 0, upDopplerHz = 0;
@@ -124,13 +117,13 @@ struct View {
 
 class Tracker {
 public:
-    explicit Tracker(LookAt look = nullptr, Settings settings = {});
+    explicit Tracker(orbit::LookFunction look = nullptr, Settings settings = {});
 
     // The transponder worked from now on (the page's choice): the downlink starts in the middle
     // of the passband. Tracking begins at the next tick that finds the satellite up or near.
     void choose(const Transponder& t);
     // The same for another satellite, whose look this is.
-    void choose(const Transponder& t, LookAt look);
+    void choose(const Transponder& t, orbit::LookFunction look);
     // No transponder any more: tracking stops, the radio stays.
     void release();
     bool chosen() const { return chosen_.has_value(); }
@@ -147,8 +140,12 @@ public:
     // Calibration: the downlink offset by `hz` more.
     void calibrate(double hz);
 
-    // The radio reported `hz` on band `b` at `now`.
-    void reported(Band b, long long hz, double now);
+    // The radio reported `hz` on band `b` at `now`. True when the band is at the operator's
+    // dial (a value none of those sent, after the radio had shown the tracker's): a set of this
+    // band handed over earlier and not yet written must not be sent after it.
+    bool reported(Band b, long long hz, double now);
+    // The threshold of band `b` for the transponder chosen.
+    double threshold(Band b) const;
 
     // One step at `now`. `landsAt`: when a set handed over now would reach the radio (the line
     // may be busy with an earlier write). Never sends the same value twice in a row.
@@ -168,15 +165,27 @@ private:
     struct Candidate {
         long long hz;
         double since;
+        std::optional<long long> landedOnTop;  // a set sent before the move that came after it
+    };
+    // The looks of one tick: each moment propagated once, for both bands.
+    class Looks {
+    public:
+        explicit Looks(const orbit::LookFunction& f) : f_(f) {}
+        const std::optional<orbit::Look>& at(double t);
+
+    private:
+        const orbit::LookFunction& f_;
+        std::vector<std::pair<double, std::optional<orbit::Look>>> seen_;
     };
     // The frequency band `b` should hold at `t`: nothing where the orbit fails.
-    std::optional<double> wanted(Band b, double t) const;
-    double threshold() const;
+    std::optional<double> wanted(Band b, Looks& looks, double t) const;
+    // The frequency band `b` holds while the transponder sits at the middle of its passband.
+    double bandHz(Band b) const;
     void send(Band b, long long hz, double now, Actions& out);
-    void follow(Band b, long long hz, double now, Actions& out);
-    bool upAt(double t, bool& failed) const;
+    void follow(Band b, long long hz, Looks& looks, double now, Actions& out);
+    bool upAt(Looks& looks, double t, bool& failed) const;
 
-    LookAt look_;
+    orbit::LookFunction look_;
     Settings settings_;
     std::optional<Transponder> chosen_;
     double downSatHz_ = 0;  // the downlink's position in the satellite's frame
@@ -186,6 +195,8 @@ private:
     std::optional<long long> held_[2];
     std::deque<Sent> sent_[2];
     std::optional<Candidate> candidate_[2];
+    bool followsUs_[2] = {false, false};   // the radio has shown a value sent since the set-up
+    std::optional<long long> reported_[2];  // what the radio last reported
     bool force_[2] = {false, false};  // tuned or calibrated: sent at the next tick
     double nextTick_ = 0;
 };

@@ -176,11 +176,7 @@ void StationProgram::onStep() {
     if (platform.watchSilence && up) {
         switch (st.silence.check(now)) {
             case SilenceWatch::Change::Silent: {
-                std::string date, time;
-                platform.clock.now(date, time);
-                st.notice = time + "  THE RADIO DOES NOT ANSWER";
-                st.noticeBeeped = false;
-                st.noticeSilence = true;
+                postNotice("THE RADIO DOES NOT ANSWER", Notice::RadioSilent);
                 if (platform.events) platform.events->radioSilent(SilenceWatch::kAnswerWithin);
                 break;
             }

@@ -1,4 +1,6 @@
 // The command line: help, version, mistakes, the port paths and terminals that cannot work.
+#include <fstream>
+
 #include "harness.h"
 
 namespace e2e {
@@ -96,6 +98,69 @@ TEST_F(CommandLine, TerminalsThatCannotAddressTheCursorAreRefusedBeforeAnythingI
             if (!line.empty()) shown.push_back(line);
         }
         EXPECT_EQ(shown, (std::vector<std::string>{c.message, "status 1"})) << c.env;
+    }
+}
+
+// A file that is not what the command reads is said to be so, with status 1 and nothing on
+// standard output; an empty memory file or logbook is one, and gives the header alone.
+TEST_F(CommandLine, AFileThatIsNotWhatTheCommandReadsIsRefusedAndAnEmptyOneIsTaken) {
+    std::string random;
+    unsigned seed = 99;
+    for (int i = 0; i < 1000; ++i) random += static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    const std::string chirpHeader =
+        "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,TStep,Skip,Comment,"
+        "URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
+    const std::string elements = std::string(RIGPILOT_SOURCE_DIR) + "/tests/e2e/data/elements.tle";
+    const struct {
+        const char* command;
+        std::string bytes;
+        int status;
+        const char* said;  // on standard error; "" for nothing
+    } cases[] = {
+        {"export-chirp", random, 1, "X:1: not a memory file: "},
+        {"export-chirp", std::string(1000, '\0'), 1, "X:1: not a memory file: 1 field where a record has ten\n"},
+        {"export-chirp", "hello world", 1, "X:1: not a memory file: 1 field where a record has ten\n"},
+        {"export-chirp", "0, ,05,00146940000,4,0,1,08,2,club\r\nhello world\r\n", 1,
+         "X:2: not a memory file: 1 field where a record has ten\n"},
+        {"export-chirp", "", 0, ""},
+        {"export-chirp", "\x1a", 0, ""},
+        {"export-adif", random, 1, "X: not a logbook: no line is a contact; nothing written\n"},
+        {"export-adif", std::string(1000, '\0'), 1, "X: not a logbook: no line is a contact; nothing written\n"},
+        {"export-adif", "hello world", 1, "X: not a logbook: no line is a contact; nothing written\n"},
+        {"export-adif", "", 0, ""},
+        {"passes", "", 0, "X: no element set in it\n"},  // beside the element file that has them
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir + "/X";
+        {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
+        std::vector<std::string> argv = {RIGPILOT_BIN, c.command, "X"};
+        if (std::string(c.command) == "passes") {
+            argv = {RIGPILOT_BIN, "passes", "--qth", "JO62QM", "--from", "2018-01-21T00:00:00Z", "--hours", "1",
+                    "--tle", elements, "--tle", "X", "FO-29"};
+        }
+        const Ran r = runCommand(argv, dir, {"XDG_CONFIG_HOME=" + dir + "/config", "TZ=UTC"});
+        const std::string what = std::string(c.command) + " of " + std::to_string(c.bytes.size()) + " bytes";
+        EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+        const std::string said = std::string("rigpilot ") + c.command + ": " + c.said;
+        if (*c.said == 0) {
+            EXPECT_EQ(r.err, "") << what;
+        } else if (said.back() == '\n') {
+            EXPECT_NE(r.err.find(said), std::string::npos) << what << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err.rfind(said, 0), 0u) << what << ": " << r.err;
+        }
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << what;
+        }
+        if (std::string(c.command) == "export-chirp" && c.status == 0) {
+            EXPECT_EQ(r.out, chirpHeader) << what;
+        }
+        if (std::string(c.command) == "export-adif" && c.status == 0) {
+            EXPECT_NE(r.out.find("<EOH>"), std::string::npos) << what;
+            EXPECT_EQ(r.out.find("<EOR>"), std::string::npos) << what;
+        }
     }
 }
 

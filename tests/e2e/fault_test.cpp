@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "harness.h"
 
@@ -231,6 +233,69 @@ TEST_F(Fault, ASignalDuringAMemoryFileSaveLeavesNoTemporaryFile) {
         const std::string stty = readFile(dir + "/stty");
         EXPECT_NE(stty.find(" icanon"), std::string::npos);
     }
+}
+
+// The program killed (SIGKILL: nothing of it runs) while a save waits for the disk, as when the
+// power goes: the file is whole, old or new; the temporary it was writing is left, and the
+// next start removes it. Then a save that is not cut short leaves none either.
+TEST_F(Fault, ASaveKilledWhileTheDiskIsSlowLeavesATemporaryThatTheNextStartRemoves) {
+    ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+        << "strace slows the disk here: apt-get install strace (scripts/setup test does it)";
+    // The temporaries of club.str's saves.
+    const auto ours = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : temporaryFiles(dir)) {
+            if (name.rfind("club.str.", 0) == 0) found.push_back(name);
+        }
+        return found;
+    };
+    const auto restart = [&](const std::string& before) {
+        tmux({"kill-server"});
+        killSim();
+        ::unlink((dir + "/exit").c_str());
+        start({}, before);
+    };
+    const auto wholeOrAbsent = [&] {
+        const std::string saved = readFile(dir + "/club.str");
+        size_t lines = 0;
+        for (size_t at = saved.find("\r\n"); at != std::string::npos; at = saved.find("\r\n", at + 2)) ++lines;
+        return saved.empty() || (lines == 30 && saved.size() == saved.rfind("\r\n") + 2);
+    };
+    // Every fsync of the program waits 300 ms first.
+    const std::string slowDisk = "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=300000";
+    for (int afterMs : {0, 120, 240}) {
+        SCOPED_TRACE("killed " + std::to_string(afterMs) + " ms into the save");
+        restart(slowDisk);
+        key("1");
+        ASSERT_TRUE(waitFor("the start-up commands", [&] { return simRaw() == kStartupBytes; }));
+        ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+        editOneChannel("club");
+        // The save key alone, without the pause after a key.
+        tmux({"send-keys", "s"});
+        ASSERT_TRUE(waitFor("the save's temporary file", [&] { return !ours().empty(); }, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        // The program is strace's child.
+        const std::string tracer = std::to_string(rigpilotPid());
+        const int pid = std::atoi(readFile("/proc/" + tracer + "/task/" + tracer + "/children").c_str());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(waitExit());
+        EXPECT_EQ(ours().size(), 1u) << "the temporary of the save cut short";
+        EXPECT_TRUE(wholeOrAbsent());
+
+        restart("");
+        key("1");
+        ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
+        EXPECT_EQ(ours(), std::vector<std::string>{});
+        EXPECT_TRUE(wholeOrAbsent());
+    }
+    // A save to the end, in the program started last: no temporary, the file whole.
+    editOneChannel("club");
+    key("s");
+    ASSERT_TRUE(waitRow(15, "F1:  FREQ SOURCE"));
+    EXPECT_EQ(ours(), std::vector<std::string>{});
+    EXPECT_NE(readFile(dir + "/club.str").find(",05,00146940000,1,"), std::string::npos);
+    EXPECT_TRUE(wholeOrAbsent());
 }
 
 }  // namespace

@@ -9,10 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <termios.h>
+
+#include <atomic>
 #include <chrono>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <thread>
+
+#include <memory>
+#include <optional>
 
 #include "rigctld_peer.h"
 
@@ -24,6 +33,113 @@ using Clock = std::chrono::steady_clock;
 long long msSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
+
+// The radio played by the test itself on a pseudo-terminal linked at `link`, so that the line
+// carries exactly what the test says: noise, replies cut off, replies to other commands. A
+// thread answers what rigpilot writes, command by command: an information request (either
+// case) with the information reply of its frequency, unless `answer` gives something else for
+// it; "FA" takes a frequency of VFO A; anything else is answered with nothing.
+class PtyRadio {
+public:
+    explicit PtyRadio(const std::string& link) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const char* name = nullptr;
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || !(name = ::ptsname(master_))) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return;
+        }
+        termios t{};
+        ::tcgetattr(master_, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(master_, TCSANOW, &t);
+        ::unlink(link.c_str());
+        if (::symlink(name, link.c_str()) != 0) ADD_FAILURE() << "cannot link " << link;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~PtyRadio() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (master_ >= 0) ::close(master_);
+    }
+    PtyRadio(const PtyRadio&) = delete;
+    PtyRadio& operator=(const PtyRadio&) = delete;
+
+    // The information reply of VFO A on `frequency` (11 digits) in FM, receiving.
+    static std::string info(const std::string& frequency) { return "IF" + frequency + "05000+000000000040000000;"; }
+
+    // Bytes sent on the line at once, as the radio's.
+    void send(const std::string& bytes) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        write(bytes);
+    }
+    // The radio tunes by itself and reports it (auto-information), with `before` ahead of the report.
+    void tune(const std::string& frequency, const std::string& before = "") {
+        std::lock_guard<std::mutex> hold(mutex_);
+        frequency_ = frequency;
+        write(before + info(frequency));
+    }
+    // What the radio answers to a command (without its ";"); nothing: as usual.
+    void answerWith(std::function<std::optional<std::string>(const std::string&)> answer) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        answer_ = std::move(answer);
+    }
+    std::vector<std::string> commands() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return commands_;
+    }
+    bool received(const std::string& command) {
+        const auto all = commands();
+        return std::find(all.begin(), all.end(), command) != all.end();
+    }
+
+private:
+    void write(const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(master_, bytes.data() + at, bytes.size() - at);
+            if (n > 0) {
+                at += static_cast<size_t>(n);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    void run() {
+        std::string pending;
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            char buf[512];
+            // Nobody on the other side yet (or between the probe and the working opening): EIO.
+            const ssize_t n = ::poll(&p, 1, 10) > 0 ? ::read(master_, buf, sizeof buf) : -1;
+            if (n <= 0) {
+                if (p.revents & POLLHUP) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pending.append(buf, static_cast<size_t>(n));
+            for (size_t semi; (semi = pending.find(';')) != std::string::npos;) {
+                const std::string command = pending.substr(0, semi);
+                pending.erase(0, semi + 1);
+                std::lock_guard<std::mutex> hold(mutex_);
+                commands_.push_back(command + ";");
+                if (answer_) {
+                    if (auto a = answer_(command)) {
+                        write(*a);
+                        continue;
+                    }
+                }
+                if (command == "IF" || command == "if") write(info(frequency_));
+                if (command.size() == 13 && command.compare(0, 2, "FA") == 0) frequency_ = command.substr(2);
+            }
+        }
+    }
+
+    int master_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string frequency_ = "00144390000";
+    std::function<std::optional<std::string>(const std::string&)> answer_;
+    std::vector<std::string> commands_;
+};
 
 class Headless : public Session {
 protected:
@@ -96,6 +212,22 @@ protected:
     }
 
     Ran rigctl(const std::vector<std::string>& commands) const { return e2e::rigctl(port, commands); }
+    // rigpilot serve with the test playing the radio, and a client once the radio is served.
+    std::unique_ptr<PtyRadio> radio;
+    std::unique_ptr<Client> client;
+    void startOnPtyRadio() {
+        radio = std::make_unique<PtyRadio>(dir + "/com1");
+        ASSERT_NO_FATAL_FAILURE(startServe());
+        client = std::make_unique<Client>(port);
+        ASSERT_TRUE(waitFor("the radio to be served", [&] { return client->ask("f\n") == "144390000\n"; }));
+    }
+    // The client's "f" until it answers `want` (at most `ms`); what it answered last.
+    std::string readsUntil(const std::string& want, int ms = 3000) {
+        std::string got;
+        waitFor("\"f\" to answer " + want, [&] { return (got = client->ask("f\n")) == want + "\n"; }, ms);
+        return got;
+    }
+
     // Hamlib's rigctl reads the frequency: the radio is served.
     bool served() {
         const Ran r = rigctl({"f"});
@@ -346,6 +478,109 @@ TEST_F(Headless, StoppingUnkeysWhatAClientKeyedAndEndsWell) {
     EXPECT_EQ(serveStatus, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (const auto& l : simLogFrom(before)) EXPECT_NE(l, "rx;");
+}
+
+// A byte of noise on the line, then a whole report of the radio's own: the report is taken.
+TEST_F(Headless, NoiseBeforeAReportDoesNotLoseIt) {
+    ASSERT_NO_FATAL_FAILURE(startOnPtyRadio());
+    const struct {
+        const char* name;
+        std::string noise;
+        const char* frequency;
+    } cases[] = {{"NUL", std::string(1, '\0'), "00432100000"},
+                 {"0xff", "\xff", "00144390000"},
+                 {"CR", "\r", "00432100000"},
+                 {"LF", "\n", "00144390000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio->send(c.noise);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        radio->tune(c.frequency);
+        EXPECT_EQ(readsUntil(std::to_string(std::atol(c.frequency))), std::to_string(std::atol(c.frequency)) + "\n");
+    }
+}
+
+// A reply cut off (its end and ";" lost), then a whole report: the whole one is read, and never
+// a value out of the broken one.
+TEST_F(Headless, AReplyCutOffMakesUpNoValue) {
+    ASSERT_NO_FATAL_FAILURE(startOnPtyRadio());
+    const struct {
+        const char* name;
+        std::string cut;
+        const char* frequency;
+        const char* answer;
+    } cases[] = {{"cut in the RIT offset", "IF00432100000005000+", "00432150000", "432150000"},
+                 {"cut after the frequency", "IF00432100000", "00144390000", "144390000"},
+                 {"10 kB without a terminator", std::string(10000, '5'), "00145000000", "145000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio->send(c.cut);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        radio->tune(c.frequency);
+        EXPECT_EQ(readsUntil(c.answer), std::string(c.answer) + "\n");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(client->ask("f\n"), std::string(c.answer) + "\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+// The radio answers every "IF;" with replies to commands nobody sent, yet takes the frequency
+// set: a read gives the value set, or RPRT -5 once the radio has not reported for a while,
+// never the frequency the set replaced.
+TEST_F(Headless, RepliesToCommandsNotAskedDoNotUndoASet) {
+    ASSERT_NO_FATAL_FAILURE(startOnPtyRadio());
+    radio->tune("00145000000");
+    ASSERT_EQ(readsUntil("145000000"), "145000000\n");
+    radio->answerWith([](const std::string& command) -> std::optional<std::string> {
+        if (command == "IF") return std::string("SM0010;ID007;BY1;");
+        return std::nullopt;
+    });
+    ASSERT_EQ(client->ask("F 146520000\n"), "RPRT 0\n");
+    ASSERT_TRUE(waitFor("the radio to take the set", [&] { return radio->received("FA00146520000;"); }, 2000));
+    std::vector<std::string> answers;
+    for (const auto t = Clock::now(); msSince(t) < 5000;) {
+        const std::string a = client->ask("f\n");
+        if (answers.empty() || answers.back() != a) answers.push_back(a);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (const std::string& a : answers) EXPECT_TRUE(a == "146520000\n" || a == "RPRT -5\n") << a;
+    EXPECT_EQ(answers.back(), "RPRT -5\n");
+    EXPECT_TRUE(logHas("radio not answering")) << log();
+    // Once it reports again, its word holds.
+    radio->answerWith(nullptr);
+    EXPECT_EQ(readsUntil("146520000"), "146520000\n");
+}
+
+// One client writes 4,000 requests on each of three lines in one write, three times over, and
+// reads none of the answers yet; another client's request sent behind them is answered while
+// the first write's answers are not even through, and the flood gets every answer in the end.
+TEST_F(Headless, AFloodOfRequestsHoldsUpNoOtherClient) {
+    ASSERT_NO_FATAL_FAILURE(startOnPtyRadio());
+    Client flood(port);
+    const int big = 4 << 20;  // room for every answer at once: the socket never holds them back
+    ::setsockopt(flood.fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    ASSERT_EQ(flood.ask("f\n"), "144390000\n");
+    const std::string line = std::string(4000, 'f') + "\n";
+    const std::string write = line + line + line;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        flood.send(write + write + write);
+        client->send("v\n");
+        ASSERT_EQ(client->line(3000), "VFOA");
+        // What the flood has been answered by then.
+        while (flood.receive(0) && flood.pending.size() < 36000u * 10) {
+            pollfd p{flood.fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+        }
+        EXPECT_LT(std::count(flood.pending.begin(), flood.pending.end(), '\n'), 12000);
+        ASSERT_TRUE(waitFor("every answer of the flood", [&] {
+            flood.receive(20);
+            return std::count(flood.pending.begin(), flood.pending.end(), '\n') >= 36000;
+        }));
+        EXPECT_EQ(flood.pending.size(), 36000u * 10);
+        flood.pending.clear();
+    }
 }
 
 }  // namespace

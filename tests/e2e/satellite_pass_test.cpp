@@ -75,10 +75,10 @@ protected:
         }
         return hz;
     }
-    void startAt(const std::string& satTime, const std::string& more = "") {
+    void startAt(const std::string& satTime, const std::string& more = "", const std::string& qth = kQth) {
         start({"--frequency-log", dir + "/frequencies", "--control", dir + "/dial"},
               "XDG_CONFIG_HOME=" + dir + "/config XDG_DATA_HOME=" + dir + "/data",
-              "--sat-time=" + satTime + " --tle " + kElements + " --qth " + kQth + " " + more);
+              "--sat-time=" + satTime + " --tle " + kElements + " --qth " + qth + " " + more);
         key("1");
         ASSERT_TRUE(waitScreen("KENWOOD"));
     }
@@ -172,6 +172,171 @@ TEST_F(SatellitePass, SetUpTunedAcrossThePassbandAndTheDialFollowed) {
     key("M-p");
     ASSERT_TRUE(waitScreen("DIAL FOLLOWED"));
     ASSERT_TRUE(waitScreen("DOWN  SAT 435.852"));
+}
+
+// Esc from the page, tracking or not: the help area is page 1's own, row 25 included (page 1
+// writes its row 25 over what stands there).
+TEST_F(SatellitePass, EscFromThePageGivesBackHelpPage1Whole) {
+    const PassTimes pass = HighPass();
+    ASSERT_FALSE(pass.aos.empty());
+    startAt(Shifted(pass.aos, -20));
+    ASSERT_TRUE(waitRow(25, " ESC: RESET"));
+    const auto help = [&] {
+        const auto s = screen();
+        return std::vector<std::string>(s.begin() + 13, s.end());  // rows 14-25
+    };
+    const std::vector<std::string> page1 = help();
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        if (track) {
+            trackFo29();
+            ASSERT_TRUE(waitLog("md2;"));
+        } else {
+            key("M-p");
+        }
+        ASSERT_TRUE(waitRow(25, "PGUP/PGDN SAT"));
+        key("Escape");
+        ASSERT_TRUE(waitRow(15, " F1:  FREQ SOURCE"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(help(), page1);
+    }
+}
+
+// Turns of the sub band's dial near closest approach, where the Doppler steps come fastest
+// (FO-29 at its elements' time, closest at 05:45:09Z over Berlin): each is the operator's and
+// wins over a step already on its way. No step on the old track follows it, the uplink moves
+// to match, and the page takes the new downlink.
+TEST_F(SatellitePass, DialTurnsNearClosestApproachAreNeverLost) {
+    startAt("2018-01-21T05:44:45Z", "", "52.52,13.40,40");
+    trackFo29();
+    ASSERT_TRUE(waitLog("md2;"));
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.850.000"));
+    key("Escape");
+    ASSERT_TRUE(waitScreen("F1:  FREQ SOURCE"));
+    key("d");  // the controls to the sub band, so the radio reports it
+    ASSERT_TRUE(waitLog("dc1;"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        const size_t from = frequencies().size();
+        const long long up0 = last("main");
+        dial("sub +1000");
+        // The turn in the radio's log: a change of the sub band by 1 kHz from what it held.
+        size_t turned = 0;
+        long long dialed = 0;
+        ASSERT_TRUE(waitFor("the turn", [&] {
+            const auto f = frequencies();
+            long long held = 0;
+            for (size_t i = 0; i < f.size(); ++i) {
+                if (f[i].band != "sub") continue;
+                if (i >= from && held != 0 && std::llabs(f[i].hz - held - 1000) <= 2) {
+                    turned = i;
+                    dialed = f[i].hz;
+                    return true;
+                }
+                held = f[i].hz;
+            }
+            return false;
+        }));
+        ASSERT_TRUE(waitFor("the uplink 1 kHz down", [&] { return std::llabs(last("main") - up0 + 1000) < 250; }, 6000));
+        // Every value of the sub band after the turn is on the new track (the old one lies
+        // 1 kHz below; the drift over these seconds is a few hundred hertz at most).
+        const auto f = frequencies();
+        for (size_t i = turned + 1; i < f.size(); ++i) {
+            if (f[i].band == "sub") {
+                EXPECT_LT(std::llabs(f[i].hz - dialed), 500) << "a step on the old track: " << f[i].hz;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    key("M-p");
+    ASSERT_TRUE(waitScreen("DIAL FOLLOWED"));
+    ASSERT_TRUE(waitScreen("DOWN  SAT 435.853"));
+    // The uplink moved with it through the inverting transponder: the two still add up to the
+    // passbands' edges (145.900 + 435.900 MHz).
+    const auto hertzAfter = [&](const std::string& label) {
+        for (const std::string& r : screen()) {
+            const size_t at = r.find(label);
+            if (at == std::string::npos) continue;
+            std::string digits;
+            for (char ch : r.substr(at + label.size(), 11)) {
+                if (ch != '.') digits += ch;
+            }
+            return std::stoll(digits);
+        }
+        return 0LL;
+    };
+    EXPECT_NEAR(hertzAfter("DOWN  SAT ") + hertzAfter("UP    SAT "), 581'800'000, 1);
+}
+
+// The frequencies the radio held through 40 s of the pass around FO-29's closest approach
+// (05:45:09Z over Berlin), sampled every 0.1 s from rigsim's log against Skyfield's Doppler:
+// the 70 cm downlink within its 10 Hz threshold and what one write's landing adds, the 2 m
+// uplink within its own, a third of that as its drift is a third: the line is used evenly, and
+// the 2 m band is held as closely for its frequency as the 70 cm one.
+TEST_F(SatellitePass, BothBandsHoldTheDopplerOfSkyfieldInProportion) {
+    const Ran probe = runCommand({SKYFIELD_PYTHON, "-c", "import skyfield.api, sgp4.api"});
+    ASSERT_EQ(probe.status, 0) << "Skyfield cannot be imported by " << SKYFIELD_PYTHON
+                               << " (install it with: sudo apt-get install python3-skyfield)\n" << probe.err;
+    std::tm tm{};
+    strptime("2018-01-21T05:45:09Z", "%Y-%m-%dT%H:%M:%SZ", &tm);
+    const double tca = static_cast<double>(timegm(&tm));
+    const double real = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // The satellite clock runs this far behind the computer's: 20 s before closest approach
+    // comes 8 s from now, time for the set-up.
+    const long long offset = std::llround(tca - 20 - (real + 8));
+    startAt(std::to_string(offset), "", "52.52,13.40,40");
+    trackFo29();
+    ASSERT_TRUE(waitLog("md2;"));
+    key("Escape");
+    const double from = tca - 20, seconds = 40;
+    const double endReal = from + seconds - static_cast<double>(offset);
+    for (;;) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (now > endReal + 0.5) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const Ran peer = runCommand({SKYFIELD_PYTHON, ORBIT_PEER, "track", kElements, "24278", "52.52", "13.40", "40",
+                                 std::to_string(static_cast<long long>(from)), std::to_string(static_cast<long long>(seconds)),
+                                 "0.1"});
+    ASSERT_EQ(peer.status, 0) << peer.err;
+    std::vector<std::pair<double, double>> rate;  // satellite clock, range rate km/s
+    std::istringstream lines(peer.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<double> f;
+        std::stringstream cut(line);
+        for (std::string field; std::getline(cut, field, ',');) f.push_back(std::stod(field));
+        if (f.size() == 5) rate.emplace_back(f[0], f[4]);
+    }
+    ASSERT_GT(rate.size(), 390u);
+    const auto changes = frequencies();
+    constexpr double kC = 299792.458;
+    double largest[2] = {0, 0}, squares[2] = {0, 0};
+    int samples = 0;
+    for (const auto& [sat, rr] : rate) {
+        const double at = sat - static_cast<double>(offset);  // on the computer's clock, as the log
+        long long held[2] = {0, 0};
+        for (const Change& c : changes) {
+            if (c.utc > at) break;
+            held[c.band == "sub"] = c.hz;
+        }
+        ASSERT_TRUE(held[0] && held[1]) << "nothing held at " << sat;
+        const double exact[2] = {145'950'000 / (1 - rr / kC), 435'850'000 * (1 - rr / kC)};
+        for (int b = 0; b < 2; ++b) {
+            const double e = static_cast<double>(held[b]) - exact[b];
+            largest[b] = std::max(largest[b], std::fabs(e));
+            squares[b] += e * e;
+        }
+        ++samples;
+    }
+    const double rms[2] = {std::sqrt(squares[0] / samples), std::sqrt(squares[1] / samples)};
+    std::printf("held against Skyfield, %d samples: 2 m uplink largest %.1f Hz RMS %.1f Hz, 70 cm downlink largest %.1f Hz "
+                "RMS %.1f Hz\n", samples, largest[0], rms[0], largest[1], rms[1]);
+    EXPECT_LT(largest[1], 20);  // the threshold and a write's landing
+    EXPECT_LT(largest[0], 8);
+    // In proportion: the 2 m band's error about a third of the 70 cm band's, not the same.
+    EXPECT_LT(largest[0], largest[1] * 0.55);
+    EXPECT_LT(rms[0], rms[1] * 0.55);
 }
 
 TEST_F(SatellitePass, AtLosTheWritesStopAndTheRadioStays) {

@@ -60,5 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const chirp::Imported back = chirp::importCsv(odd.csv);
     check(back.error.empty(), "the export wrote CSV the import cannot read");
     checkImported(back);
+
+    // The check export-chirp makes first: a file it passes is laid out as records, so its
+    // first line with anything on it is a record; one it refuses is named by a line it has.
+    const auto mistake = CheckMemoryFile(text);
+    const std::string body = text.substr(0, text.find('\x1a'));
+    if (mistake) {
+        size_t lines = 1;
+        for (char c : body) lines += c == '\n' || c == '\r';
+        check(mistake->line >= 1 && mistake->line <= lines && !mistake->text.empty(), "a mistake named by no line");
+    } else if (body.find_first_not_of(" \r\n") != std::string::npos) {
+        const std::vector<MemoryChannelRecord> records = ReadMemoryFileRecords(text);
+        check(!records.empty() && digits(records[0].splitDigit, 1) && digits(records[0].spareDigit, 1),
+              "a file passed whose first record is none");
+    }
     return 0;
 }

@@ -1,6 +1,9 @@
 // The radio's text, arbitrary, into the running program: every read of the link goes through
 // the receive handler to the reply intake and the completion pass. Afterwards a proper
-// information reply must still be shown as it should.
+// information reply must still be shown as it should. Throughout, what the rigctld clients are
+// told of the radio is a whole information reply of the radio's: "IF" and 35 characters right
+// before a ";" somewhere in the text that came (noise before it, a reply cut off, replies to
+// other commands give nothing).
 //
 // Input: reads one after another, each a length byte and that many bytes (a length of zero is
 // a step boundary with nothing waiting). A length byte of 255 is no read: the rigctld server
@@ -9,6 +12,7 @@
 #include "core/wire.h"
 #include "display/display.h"
 #include "fuzz_rig.h"
+#include "rigctl/server.h"
 
 namespace {
 
@@ -19,6 +23,24 @@ using rp::fuzz::check;
 const std::string kInfo = "IF0014439000005000+000000000040001080";
 // The reply store as a look began: it may hold what came before.
 std::string lookFrom;
+// What the clients are told, and everything the radio sent.
+rigctl::RadioState clients;
+std::string sent;
+
+// Whether `report` stands in what was sent as a whole information reply (a blank that came
+// alone is kept as "*").
+bool wasSentWhole(const std::string& report) {
+    for (size_t semi = sent.find(';'); semi != std::string::npos; semi = sent.find(';', semi + 1)) {
+        if (semi < report.size()) continue;
+        const size_t at = semi - report.size();
+        bool same = true;
+        for (size_t i = 0; i < report.size() && same; ++i) {
+            same = sent[at + i] == report[i] || (report[i] == '*' && sent[at + i] == ' ');
+        }
+        if (same) return true;
+    }
+    return false;
+}
 
 // A step boundary; a broken information reply is recovered from as the main loop does.
 void serve(fuzz::Rig& rig) {
@@ -43,6 +65,16 @@ void serve(fuzz::Rig& rig) {
           "the cursor left the screen");
     for (const std::string& w : rig.link.writes) check(w == wire::kInfoRequestSmall, "the intake sent something else");
     rig.link.writes.clear();
+    clients.update(ReplyStoreView(*rig.prog));
+    const std::string& told = clients.reported();
+    check(told.empty() || (told.size() == ReplyTally::kInfoLength && wasSentWhole(told)),
+          "the clients were told a report the radio never sent whole");
+}
+
+// Text from the radio.
+void arrive(fuzz::Rig& rig, const std::string& text) {
+    sent += text;
+    rig.link.arrive(text);
 }
 
 }  // namespace
@@ -50,6 +82,8 @@ void serve(fuzz::Rig& rig) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Rig rig;
     rig.startOnCom1FromCopy();
+    clients = rigctl::RadioState{};
+    sent = rig.prog->st.tally.lastInfo + ";";  // what the start-up took in
     fuzz::Input in(data, size);
     while (!in.done()) {
         const size_t n = in.byte();
@@ -64,19 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lookFrom = rig.prog->st.status.lastInfoReply;
             continue;
         }
-        rig.link.arrive(in.text(n));
+        arrive(rig, in.text(n));
         serve(rig);
     }
     rig.prog->st.look.open = false;  // the server gives a look up after a second at the latest
     // Whatever came before, a lone ";" ends it, and the next information reply is shown.
-    rig.link.arrive(";");
+    arrive(rig, ";");
     serve(rig);
-    rig.link.arrive(kInfo.substr(0, 7));
+    arrive(rig, kInfo.substr(0, 7));
     serve(rig);
-    rig.link.arrive(kInfo.substr(7));
+    arrive(rig, kInfo.substr(7));
     serve(rig);
-    rig.link.arrive(";");
+    arrive(rig, ";");
     serve(rig);
+    check(clients.reported() == kInfo, "the clients were not told the last whole report");
     check(rig.con.text(4, 32, 25) == "FM   \x10 VFO A  - 144.390.0", "the information reply is not shown");
     check(rig.prog->st.status.replyInProgress.empty(), "the reply in progress was not emptied");
     return 0;

@@ -184,6 +184,82 @@ TEST_F(DisplayTest, AReadEndingInAReportOfAVfoLookedAtPassesTheReportBeforeIt) {
     EXPECT_TRUE(prog->st.look.open);
 }
 
+// Noise on the line (a loose plug, the radio powering up) before a report: the report is
+// taken whole, in the same read as the noise or in the next, and it is a report for the
+// rigctld clients as well.
+TEST_F(DisplayTest, NoiseBeforeAReplyBeginsNoReplyAndTheReplyIsTaken) {
+    feedInfo(Info{});
+    Info moved;
+    moved.frequency = "00432100000";
+    for (const std::string noise : {std::string(1, '\0'), std::string("\xff"), std::string("\r"), std::string("\n"),
+                                    std::string("\r\n\0\xff")}) {
+        for (const bool sameRead : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(noise) + (sameRead ? " in the same read" : " alone"));
+            feedInfo(Info{});
+            const uint64_t ended = prog->st.tally.info;
+            if (sameRead) {
+                feed(noise + moved.text() + ";");
+            } else {
+                feed(noise);
+                EXPECT_EQ(prog->st.status.replyInProgress, "");
+                feed(moved.text() + ";");
+            }
+            EXPECT_EQ(prog->st.status.lastInfoReply, moved.text());
+            EXPECT_EQ(prog->st.tally.lastInfo, moved.text());
+            EXPECT_EQ(prog->st.tally.info, ended + 1);
+            EXPECT_EQ(con.text(4, 48, 9), "432.100.0");
+        }
+    }
+    // Noise followed by a terminator is a reply of its own, as it was.
+    feed(std::string(1, '\0') + ";");
+    EXPECT_EQ(prog->st.status.replyInProgress, "");
+    EXPECT_EQ(prog->st.tally.lastInfo, moved.text());
+}
+
+// A reply cut off (its ";" lost) and the next whole reply behind it: the next one starts at its
+// code and is taken; nothing is read out of the broken one, by the panel or by the clients.
+TEST_F(DisplayTest, AReplyCutOffGivesNothingAndTheNextStartsAtItsCode) {
+    Info now;
+    now.frequency = "00432150000";
+    struct Case {
+        const char* name;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"cut after the sign of the RIT offset", "IF00432100000005000+"},
+        {"cut after the frequency", "IF00432100000"},
+        {"cut after one character of the code", "I"},
+        {"10 kB of noise without a terminator", std::string(10000, '7') + "IF00145000000"},
+        {"letters and noise", "IFIF\x01QQX0043"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedInfo(Info{});
+        const uint64_t ended = prog->st.tally.info;
+        feed(c.cut);
+        feed(now.text().substr(0, 9));
+        feed(now.text().substr(9) + ";");
+        EXPECT_EQ(prog->st.status.lastInfoReply, now.text());
+        EXPECT_EQ(prog->st.tally.lastInfo, now.text());
+        EXPECT_EQ(prog->st.tally.info, ended + 1);
+        EXPECT_EQ(con.text(4, 48, 9), "432.150.0");
+    }
+    // Cut off and followed by a reply of another kind: the meter reading is taken, and no
+    // information reply has ended for the clients.
+    feedInfo(now);
+    const uint64_t ended = prog->st.tally.info;
+    feed("IF00432100000005000+SM0010;");
+    EXPECT_EQ(prog->st.status.lastMeterReply, "SM0010");
+    EXPECT_EQ(prog->st.tally.info, ended);
+    EXPECT_EQ(prog->st.tally.lastInfo, now.text());
+    // Too long, too short: ended, but no report.
+    for (const std::string broken : {now.text() + "0", now.text().substr(0, 36)}) {
+        feed(broken + ";");
+        EXPECT_EQ(prog->st.tally.info, ended);
+        EXPECT_EQ(prog->st.tally.lastInfo, now.text());
+    }
+}
+
 TEST_F(DisplayTest, TheReplyInProgressNeverPassesItsLimit) {
     feed(std::string(1000, 'x'));
     const std::string info = Info{}.text();  // 1037 characters with it: the 1000 are dropped

@@ -116,5 +116,56 @@ TEST_F(MemFileTest, A1200MHzChannelLoadsDrawsAndSavesBackUnchanged) {
     EXPECT_EQ(readFile("uhf.str"), file);
 }
 
+// What the commands take for a memory file: every file a save writes, an empty one and one of
+// only a Ctrl-Z; not random bytes, NULs, other programs' text or a line that would shift the
+// records after it. The line named is the first that is not a record.
+TEST(MemoryFileCheck, SavedAndEmptyFilesPassAndAnythingElseIsNamedByItsLine) {
+    std::string random;
+    unsigned seed = 12345;
+    for (int i = 0; i < 1000; ++i) random += static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    const std::string saved = fileWith(5, kRepeaterLine);
+    const struct {
+        const char* what;
+        std::string bytes;
+        size_t line;  // 0: a memory file
+        const char* text;
+    } cases[] = {
+        {"a saved file", saved, 0, ""},
+        {"a saved file of empty slots", fileWith(5, kEmptyLine), 0, ""},
+        {"empty", "", 0, ""},
+        {"only a Ctrl-Z", "\x1a", 0, ""},
+        {"anything after a Ctrl-Z", saved + "\x1a" + random, 0, ""},
+        {"blank lines at the end", saved + "\r\n  \r\n", 0, ""},
+        {"a record without its line end", "0, ,05,00146940000,4,0,1,08,2,club", 0, ""},
+        {"empty notes without a line end", "0, ,05,00146940000,4,0,1,08,2,", 0, ""},
+        {"a lone comma", ",", 1, "2 fields where a record has ten"},
+        {"random bytes", random, 1, ""},
+        {"NULs", std::string(1000, '\0'), 1, "1 field where a record has ten"},
+        {"hello world", "hello world", 1, "1 field where a record has ten"},
+        {"a logbook line", "W1AW,144.200.0,USB,01-01-2027,12:00:00,59,\r\n", 1, "7 fields where a record has ten"},
+        {"CHIRP's CSV", "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,TStep,"
+                        "Skip,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n", 1, "18 fields where a record has ten"},
+        {"a short line among the records", kRepeaterLine + "0, ,06,00146940000\r\n" + kRepeaterLine, 2,
+         "4 fields where a record has ten"},
+        {"a comma too many", kRepeaterLine + kRepeaterLine + "0, ,07,00146940000,4,0,1,08,2,a,b\r\n", 3,
+         "11 fields where a record has ten"},
+        {"a blank line among the records", kRepeaterLine + "\r\n" + kRepeaterLine, 2, "a blank line between the records"},
+        {"ten fields of text", "a,b,,d,e,f,g,h,i,j\r\n", 1, "the first and the sixth field of a record are a digit each"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto mistake = CheckMemoryFile(c.bytes);
+        if (c.line == 0) {
+            EXPECT_FALSE(mistake) << mistake->line << ": " << mistake->text;
+            continue;
+        }
+        ASSERT_TRUE(mistake);
+        EXPECT_EQ(mistake->line, c.line);
+        if (*c.text) {
+            EXPECT_EQ(mistake->text, c.text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rp::test

@@ -277,6 +277,11 @@ TEST(Doppler, DownlinkHeardAndUplinkToSend) {
     // What is sent so that the satellite hears f, the satellite hears as f.
     EXPECT_NEAR(downlinkHeardHz(uplinkToSendHz(145990000, 3.3), 3.3), 145990000, 1e-6);
     EXPECT_EQ(downlinkHeardHz(435000000, 0), 435000000);
+    // Approaching at 7 km/s the station hears a 435 MHz downlink 10.16 kHz high; the uplink is
+    // sent low by the same ratio; the two are each other's inverse.
+    EXPECT_NEAR(downlinkHeardHz(435e6, -7.0) - 435e6, 10157.0, 1.0);
+    EXPECT_NEAR(uplinkToSendHz(145.9e6, -7.0) - 145.9e6, -3406.7, 1.0);
+    EXPECT_NEAR(downlinkHeardHz(uplinkToSendHz(145.9e6, 3.3), 3.3), 145.9e6, 1e-6);
 }
 
 TEST(TransponderTable, EntriesAndTheirReports) {

@@ -285,8 +285,16 @@ TEST(RigctlProtocol, UsesOnlyWholeReports) {
     // The next information reply half in: the whole last one still answers.
     radio.info = "IF001452";
     EXPECT_EQ(radio.ask("f").reply, "144390000\n");
-    // A joined reply store (the next reply behind the first) reads from its start.
-    radio.info = infoReply("00145250000", '4', '0') + ";IF0";
+    // A reply cut off with the next one run into it, or one too long, is no report: the
+    // whole last one still answers, and the next whole one does.
+    for (const std::string& broken : {infoReply("00145250000", '4', '0') + ";IF0", std::string("IF00432100000005000+IF00432150000"),
+                                      infoReply("00145250000", '4', '0') + "0"}) {
+        radio.info = broken;
+        radio.report();
+        EXPECT_EQ(radio.ask("f").reply, "144390000\n") << broken;
+    }
+    radio.info = infoReply("00145250000", '4', '0');
+    radio.report();
     EXPECT_EQ(radio.ask("f").reply, "145250000\n");
     radio.reportMeter("SM00");
     EXPECT_EQ(radio.ask("l STRENGTH").wait, Reading::Meter);
@@ -399,6 +407,42 @@ TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
     EXPECT_TRUE(junk.commands.empty());
 }
 
+// Turns of the server's: each answers a turn's work, a line longer than that goes on where it
+// stopped in the next turn, and the lines behind it wait; nothing is lost or answered twice.
+TEST(RigctlSession, ATurnAnswersATurnsWorkAndTheRestWaitsForTheNext) {
+    Radio radio;
+    radio.report();
+    Session flood;
+    Outcome out;
+    const size_t n = 3 * Session::kWorkPerTurn + 7;
+    flood.newTurn();
+    EXPECT_TRUE(flood.feed(std::string(n, 'f') + "\nF 145000000 v\n", radio.state, out));
+    EXPECT_EQ(out.reply.size(), Session::kWorkPerTurn * 10);
+    EXPECT_TRUE(flood.behind());
+    EXPECT_TRUE(flood.resume(radio.state, out));  // the same turn: nothing more
+    EXPECT_EQ(out.reply.size(), Session::kWorkPerTurn * 10);
+    int turns = 1;
+    for (; flood.behind() && turns < 10; ++turns) {
+        flood.newTurn();
+        EXPECT_TRUE(flood.resume(radio.state, out));
+    }
+    EXPECT_EQ(turns, 4);
+    std::string all;
+    for (size_t i = 0; i < n; ++i) all += "144390000\n";
+    EXPECT_EQ(out.reply, all + "RPRT 0\nVFOA\n");
+    EXPECT_EQ(out.commands, std::vector<std::string>{"FA00145000000;"});
+    // A long answer costs more: a turn gives far fewer of them.
+    Session dumps;
+    Outcome big;
+    dumps.newTurn();
+    std::string dumpLine;
+    for (int i = 0; i < 60; ++i) dumpLine += "\\dump_state ";
+    EXPECT_TRUE(dumps.feed(dumpLine + "\n", radio.state, big));
+    const size_t each = 1 + DumpState().size() / 256;
+    EXPECT_EQ(big.reply.size(), (Session::kWorkPerTurn + each - 1) / each * DumpState().size());
+    EXPECT_TRUE(dumps.behind());
+}
+
 TEST(RigctlSession, ALineLongerThan4KiBEndsTheClient) {
     Radio radio;
     radio.report();
@@ -469,17 +513,27 @@ TEST(RigctlReadsAfterSets, HoldForEveryClientAndTheLatestOfMergedSets) {
     radio.ask("F 145700000");
     radio.report();
     EXPECT_EQ(Answer("f", radio.state, other, radio.now).reply, "145700000\n");
-    // A radio that never answers: the set stops being shown after a while.
+    // A radio that does not report after the set (it answers other commands than the one
+    // asked, or the request was lost): the set stands for a while, then nothing is answered
+    // until the radio reports, never the value the set replaced.
     radio.write();
     radio.later(2900);
     EXPECT_EQ(radio.ask("f").reply, "145700000\n");
     radio.later(100);
+    EXPECT_EQ(radio.ask("f").reply, "RPRT -5\n");
+    EXPECT_EQ(radio.ask("F 145800000").reply, "RPRT -5\n");
+    radio.later(1500);
+    EXPECT_EQ(radio.ask("f").reply, "RPRT -5\n");
+    radio.report();  // it reports: its word holds again
     EXPECT_EQ(radio.ask("f").reply, "144390000\n");
-    // An information request lost on the line is not waited for for ever: once the radio has
-    // been silent a while, the next reply is taken as the answer to the latest write.
+    // An information request lost on the line is not waited for for ever: once it has been
+    // owed a while, the next reply is taken as the answer to the latest write.
     radio.ask("F 145800000");
     radio.write();
     radio.later(3000);
+    EXPECT_EQ(radio.ask("f").reply, "RPRT -5\n");
+    radio.report();  // the radio did not take it
+    EXPECT_EQ(radio.ask("f").reply, "144390000\n");
     radio.ask("F 145900000");
     radio.write();
     EXPECT_EQ(radio.ask("f").reply, "145900000\n");

@@ -187,6 +187,40 @@ TEST(RigctldServer, ClosesOnlyTheClientThatBreaksALimit) {
     EXPECT_EQ(st.exchange(good, "v\n", 5), "VFOA\n");
 }
 
+// A client that writes 12,000 requests in three lines at once gets them all answered, in order,
+// over several turns; another client's request, sent behind the flood, is answered in the first
+// turn it reaches the server, long before the flood is through.
+TEST(RigctldServer, OneClientsFloodWaitsItsTurnsAndHoldsUpNoOtherClient) {
+    Station st;
+    TestClient flood(st.server.port());
+    TestClient polite(st.server.port());
+    EXPECT_EQ(st.exchange(flood, "f\n", 10), "144390000\n");
+    EXPECT_EQ(st.exchange(polite, "f\n", 10), "144390000\n");
+    const std::string line = std::string(4000, 'f') + "\n";
+    flood.send(line + line + line);
+    polite.send("v\n");
+    std::string flooded, answered;
+    int turns = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(2); Clock::now() < end && answered.empty(); ++turns) {
+        st.serve();
+        flooded += flood.read(1);
+        answered += polite.read();
+    }
+    EXPECT_EQ(answered, "VFOA\n");
+    // Each turn answers at most a turn's work of the flood.
+    EXPECT_LE(flooded.size(), static_cast<size_t>(turns) * rigctl::Session::kWorkPerTurn * 10);
+    EXPECT_LT(flooded.size(), 4000u * 10);
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && flooded.size() < 12000u * 10;) {
+        st.serve();
+        flooded += flood.read(1);
+    }
+    std::string all;
+    for (int i = 0; i < 12000; ++i) all += "144390000\n";
+    EXPECT_EQ(flooded, all);
+    EXPECT_EQ(st.exchange(flood, "v\n", 5), "VFOA\n");
+    EXPECT_EQ(st.server.clientCount(), 2u);
+}
+
 // Out of descriptors, a client waiting to be taken in keeps the listening socket readable: it is
 // left out of the program's wait for a second, not polled again at once, and the client is
 // taken in once descriptors are free.

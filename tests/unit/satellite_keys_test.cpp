@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "fixture.h"
 #include "satellite/service.h"
@@ -26,6 +28,14 @@ std::vector<SatelliteEntry> Sky(double tca) {
     t.upHighHz = 146'000'000;
     t.inverting = true;
     return PassOver(tca, "TESTSAT", t);
+}
+
+// Cells as the eye sees them: a blank shows no foreground colour.
+std::vector<Cell> Seen(std::vector<Cell> cells) {
+    for (Cell& c : cells) {
+        if (c.ch == ' ' && !c.blink) c.fg = 0;
+    }
+    return cells;
 }
 
 class SatelliteKeys : public ProgramTest {
@@ -64,6 +74,29 @@ TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
     // Esc left the page, not the program: page 1 of the help is back.
     EXPECT_EQ(con.text(15, 2, 16), "F1:  FREQ SOURCE");
     EXPECT_TRUE(tracking);
+}
+
+// Esc from the page, tracking or not: the help area is page 1 again cell for cell, row 25 too
+// (page 1 writes its row 25 over what stands there, so the page must not be left under it).
+TEST_F(SatelliteKeys, EscLeavesThePageWithNothingOfItBehindTheHelpPage) {
+    startOnCom1();
+    feedInfo(Info{});
+    const std::vector<Cell> helpPage = Seen(cells(14, 25));
+    const std::string page1Row25 = con.text(25);
+    for (const bool track : {false, true}) {
+        SCOPED_TRACE(track ? "tracking" : "not tracking");
+        con.type(keys::alt('p'));
+        if (track) con.type(keys::kEnter);
+        con.gap();
+        con.then([&] { EXPECT_EQ(con.text(25, 1, 9), "PGUP/PGDN"); });
+        con.type(keys::kEscape);
+        con.then([&] {
+            EXPECT_EQ(con.text(25), page1Row25);
+            EXPECT_TRUE(Seen(cells(14, 25)) == helpPage);
+            service.stop();
+        });
+        ASSERT_EQ(resume(), "script");
+    }
 }
 
 // F on the page while tracking: a downlink typed in MHz, in the satellite's frame. One beyond
@@ -111,6 +144,44 @@ TEST_F(SatelliteKeys, TrackingWaitsForTheRadioWithoutWakingTheProgram) {
     feedInfo(Info{});
     EXPECT_TRUE(service.tracker().tracking());
     EXPECT_GT(service.msUntilDue(), 0);
+    service.stop();
+}
+
+// The operator turns the sub band's dial while a step of it waits for the line: the radio's
+// report, waiting to be read when the line comes free, is heard out first, and the step is not
+// sent after it. The uplink's step goes.
+TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
+    startOnCom1();
+    feedInfo(Info{});
+    service.track(0, 0);
+    prog->serve();  // the set-up
+    ASSERT_TRUE(service.tracker().tracking());
+    service.keysWrote("dc1;");  // the controls to the sub band: the radio reports it
+    const auto frequency = [](long long hz) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%011lld", hz);
+        return std::string(text);
+    };
+    Info sub;
+    sub.frequency = frequency(*service.tracker().view(Now()).held[kDownlinkBand]);
+    sub.mode = "2";
+    feedInfo(sub);  // the radio shows the tracker's value
+    const size_t before = link.writes.size();
+    ASSERT_TRUE(service.tracker().tune(100));
+    prog->serve();  // the line is still busy with the set-up: the step waits
+    ASSERT_EQ(link.writes.size(), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line comes free
+    Info dialed = sub;
+    dialed.frequency = frequency(std::stoll(sub.frequency) + 1000);
+    link.arrive(dialed.text() + ";");
+    for (int i = 0; i < 3; ++i) {
+        prog->serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string after;
+    for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+    EXPECT_EQ(after.find("FA00435"), std::string::npos) << after;
+    EXPECT_NE(after.find("dc0;FA00145"), std::string::npos) << after;
     service.stop();
 }
 

@@ -19,8 +19,8 @@ namespace {
 constexpr double kNow = 1797847200;
 constexpr double kAos = kNow + 300, kTca = kNow + 600, kLos = kNow + 900;
 
-std::optional<SkyLook> Look(double t) {
-    SkyLook l;
+std::optional<orbit::Look> Look(double t) {
+    orbit::Look l;
     const double x = t - kTca;
     l.rangeKm = std::sqrt(500.0 * 500.0 + 49.0 * x * x);
     l.rangeRateKmS = 49.0 * x / l.rangeKm;

@@ -16,9 +16,9 @@ inline std::vector<satellite::SatelliteEntry> PassOver(double tca, const std::st
     SatelliteEntry e;
     e.name = name;
     e.transponders = {t};
-    e.look = [tca](double u) -> std::optional<SkyLook> {
+    e.look = [tca](double u) -> std::optional<orbit::Look> {
         const double x = u - tca;
-        SkyLook l;
+        orbit::Look l;
         l.rangeKm = std::sqrt(250000 + 49 * x * x);
         l.rangeRateKmS = 49 * x / l.rangeKm;
         l.elevationDeg = 60 - std::fabs(x) / 10;

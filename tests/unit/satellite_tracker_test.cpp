@@ -3,6 +3,7 @@
 // 70 cm downlink drifts by up to 142 Hz a second at closest approach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "satellite/tracker.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr double kAos = 1000, kTca = 1300, kLos = 1600;
 
-std::optional<SkyLook> PassLook(double t) {
-    SkyLook l;
+std::optional<orbit::Look> PassLook(double t) {
+    orbit::Look l;
     const double x = t - kTca;
     const double v = 7.0, d = 500.0;
     l.rangeKm = std::sqrt(d * d + v * v * x * x);
@@ -106,25 +107,18 @@ struct PassRun {
 // The exact values the bands should hold at t.
 double ExactDown(const Tracker& tr, double t) {
     const View v = tr.view(t);
-    return HeardHz(v.downSatHz + tr.transponder()->downOffsetHz, PassLook(t)->rangeRateKmS);
+    return orbit::downlinkHeardHz(v.downSatHz + tr.transponder()->downOffsetHz, PassLook(t)->rangeRateKmS);
 }
-double ExactUp(const Tracker& tr, double t) { return ToSendHz(tr.view(t).upSatHz, PassLook(t)->rangeRateKmS); }
-
-TEST(SatelliteDoppler, HeardAndSentAreEachOthersInverse) {
-    // Approaching at 7 km/s the station hears a 435 MHz downlink 10.16 kHz high; the uplink is
-    // sent low by the same ratio.
-    EXPECT_NEAR(HeardHz(435e6, -7.0) - 435e6, 10157.0, 1.0);
-    EXPECT_NEAR(ToSendHz(145.9e6, -7.0) - 145.9e6, -3406.7, 1.0);
-    EXPECT_NEAR(HeardHz(ToSendHz(145.9e6, 3.3), 3.3), 145.9e6, 1e-6);
-}
+double ExactUp(const Tracker& tr, double t) { return orbit::uplinkToSendHz(tr.view(t).upSatHz, PassLook(t)->rangeRateKmS); }
 
 // The threshold rule over the whole pass: the error a band holds stays within its threshold
 // (plus what one tick of drift adds), swings both ways about zero rather than lagging, and a
-// band is written only when it is off by more than half its threshold.
+// band is written only when it is off by more than half its threshold. Each band's threshold
+// goes with its frequency: the 2 m uplink's is a third of the 70 cm downlink's, as its drift is.
 struct ThresholdCase {
     const char* name;
     Transponder transponder;
-    double threshold;
+    double threshold;  // on the downlink, 435.85 MHz (436.795 MHz FM)
     double latency;
     double maxError;  // the threshold, or half the drift between two writes on a slow line
     int maxWrites;    // over the 10 minutes of the pass
@@ -152,12 +146,16 @@ TEST_P(ThresholdRule, ErrorStaysInsideTheThresholdAboutZero) {
         ++samples;
     });
     ASSERT_GT(samples, 1000);
+    // The band's share of the downlink's threshold: its frequency's.
+    const double share[2] = {run.tracker.threshold(kUplinkBand) / run.tracker.threshold(kDownlinkBand), 1};
+    EXPECT_NEAR(share[0], c.transponder.upLowHz / c.transponder.downLowHz, 0.001);
+    EXPECT_NEAR(run.tracker.threshold(kDownlinkBand), c.threshold, c.threshold * 0.005);
     for (int b = 0; b < 2; ++b) {
         SCOPED_TRACE(b == 0 ? "uplink" : "downlink");
         // One tick's drift (142 Hz/s * 10 ms) and the rounding to the hertz come on top.
-        EXPECT_LE(worst[b], c.maxError + 3.0);
+        EXPECT_LE(worst[b], c.maxError * share[b] + 3.0);
         // Leading, not lagging: the mean error is a small part of the threshold.
-        EXPECT_LT(std::fabs(sum[b] / samples), c.threshold / 4);
+        EXPECT_LT(std::fabs(sum[b] / samples), c.threshold * share[b] / 4);
     }
     EXPECT_LE(run.writes, c.maxWrites);
     EXPECT_GT(run.writes, c.maxWrites / 10);
@@ -168,7 +166,7 @@ TEST_P(ThresholdRule, ErrorStaysInsideTheThresholdAboutZero) {
         for (int b = 0; b < 2; ++b) {
             if (!a.hz[b]) continue;
             if (last[b]) {
-                EXPECT_GT(std::llabs(*a.hz[b] - *last[b]), c.threshold / 2) << "at " << at << " band " << b;
+                EXPECT_GT(std::llabs(*a.hz[b] - *last[b]), c.threshold * share[b] / 2) << "at " << at << " band " << b;
             }
             last[b] = a.hz[b];
         }
@@ -260,7 +258,7 @@ TEST(Calibration, ShiftsOnlyTheDownlinkAndIsSentAtOnce) {
     ASSERT_TRUE(a.hz[1]);
     EXPECT_FALSE(a.hz[0]);
     EXPECT_NEAR(*a.hz[1], ExactDown(run.tracker, kAos + 20.06), 10);
-    EXPECT_NEAR(ExactDown(run.tracker, kAos + 20) - HeardHz(before.downSatHz, PassLook(kAos + 20)->rangeRateKmS), 20, 0.01);
+    EXPECT_NEAR(ExactDown(run.tracker, kAos + 20) - orbit::downlinkHeardHz(before.downSatHz, PassLook(kAos + 20)->rangeRateKmS), 20, 0.01);
     EXPECT_DOUBLE_EQ(run.tracker.transponder()->downOffsetHz, 20);
     EXPECT_DOUBLE_EQ(run.tracker.view(kAos + 20).upSatHz, before.upSatHz);
 }
@@ -345,6 +343,65 @@ TEST(DialFollowed, TheRadioCatchingUpIsNotTheDial) {
         previous = run.radio.holds[1];
     });
     for (Event e : run.events) EXPECT_NE(e, Event::DialMoved);
+}
+
+// A step that was on its way when the operator turned the dial lands on top of the turn: the
+// radio reports the dial, then the step. The dial still wins: it is followed after its second,
+// the operator's value goes back to the radio Doppler-corrected, and the other band follows.
+TEST(DialFollowed, AStepLandingOnTopOfTheTurnDoesNotUndoIt) {
+    PassRun run;
+    run.tracker.choose(Linear(true));
+    const double t0 = kTca - 5;  // near closest approach, where the steps come fast
+    // The radio reports what it holds, as it does of the band the controls follow.
+    run.go(t0 - 10, t0, 0.01, 0.05, [&](double now) {
+        if (run.radio.holds[1]) run.tracker.reported(kDownlinkBand, *run.radio.holds[1], now);
+    });
+    const View before = run.tracker.view(t0);
+    const long long onTheWay = *before.held[1];  // the step sent last
+    const long long dialed = *run.radio.holds[1] + 1000;
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, dialed, t0 + 0.01)) << "the operator's";
+    run.radio.holds[1] = onTheWay;  // the step lands
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, onTheWay, t0 + 0.04)) << "still the operator's";
+    bool followed = false;
+    run.go(t0 + 0.05, t0 + 2, 0.01, 0.05, [&](double now) {
+        run.tracker.reported(kDownlinkBand, *run.radio.holds[1], now);
+        for (Event e : run.events) followed = followed || e == Event::DialMoved;
+    });
+    ASSERT_TRUE(followed);
+    const View after = run.tracker.view(t0 + 2);
+    EXPECT_NEAR(after.downSatHz - before.downSatHz, 1000, 200);  // the drift over the settling
+    EXPECT_NEAR(after.upSatHz - before.upSatHz, -(after.downSatHz - before.downSatHz), 1e-3);
+    EXPECT_NEAR(static_cast<double>(*run.radio.holds[1]), ExactDown(run.tracker, t0 + 2), 13);
+    EXPECT_NEAR(static_cast<double>(*run.radio.holds[0]), ExactUp(run.tracker, t0 + 2), 13);
+}
+
+// Before the radio has shown a value of the tracker's (the set-up still on its way), a report
+// of another value is no reason to hold back what waits for the line.
+TEST(DialFollowed, BeforeTheSetUpLandsTheOldFrequencyIsNotTheOperators) {
+    PassRun run;
+    run.tracker.choose(Linear(true));
+    run.go(kTca - 1, kTca - 1, 0.01, 0.05);
+    EXPECT_FALSE(run.tracker.reported(kDownlinkBand, 144'390'000, kTca - 0.99));
+    EXPECT_FALSE(run.tracker.reported(kDownlinkBand, *run.tracker.view(kTca).held[1], kTca - 0.9));
+    EXPECT_TRUE(run.tracker.reported(kDownlinkBand, 435'000'000, kTca - 0.8));
+}
+
+// One propagation per moment: each tick looks at every moment it needs once, for both bands.
+TEST(ThresholdRule, EachMomentIsPropagatedOncePerTick) {
+    std::vector<double> asked;
+    Tracker tracker([&](double t) {
+        asked.push_back(t);
+        return PassLook(t);
+    });
+    tracker.choose(Linear(true));
+    for (double now = kTca - 30; now < kTca + 30; now += 0.01) {
+        asked.clear();
+        const Actions a = tracker.tick(now, now + 0.05);
+        std::vector<double> distinct = asked;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        ASSERT_EQ(asked.size(), distinct.size()) << "at " << now << (a.hz[0] && a.hz[1] ? ", both bands sent" : "");
+    }
 }
 
 // AOS and LOS: the set-up comes a minute before AOS (at once when chosen later, during the

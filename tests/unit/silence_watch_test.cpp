@@ -43,7 +43,8 @@ struct Step {
 };
 
 Step write(int ms, const char* text) { return {ms, Step::Write, text}; }
-Step hear(int ms) { return {ms, Step::Hear}; }
+// A reply ended: by default an information reply, which settles everything asked before it.
+Step hear(int ms, const char* reply = "IF00144390000") { return {ms, Step::Hear, reply}; }
 Step check(int ms, Change c) { return {ms, Step::Check, "", c}; }
 Step probe(int ms, bool due, bool wanted = true) { return {ms, Step::Probe, "", Change::None, wanted, due}; }
 Step wait(int ms, int waitMs, bool wanted = true) { return {ms, Step::Wait, "", Change::None, wanted, false, waitMs}; }
@@ -63,7 +64,7 @@ void play(const Scenario& s) {
         const std::string where = std::string(s.name) + ", step " + std::to_string(i + 1);
         switch (st.kind) {
             case Step::Write: w.wrote(st.text, now); break;
-            case Step::Hear: w.heard(now); break;
+            case Step::Hear: w.heard(st.text, now); break;
             case Step::Check: EXPECT_EQ(static_cast<int>(w.check(now)), static_cast<int>(st.change)) << where; break;
             case Step::Probe: EXPECT_EQ(w.probeDue(now, st.wanted), st.due) << where; break;
             case Step::Wait: EXPECT_EQ(w.msUntilDue(now, st.wanted), st.waitMs) << where; break;
@@ -83,8 +84,16 @@ TEST(SilenceWatch, SilenceIsAnAnswerOwedForThreeSeconds) {
         {"sets alone owe nothing",
          {write(0, "FA00145500000;"), write(100, "md4;"), check(60000, Change::None), wait(60000, -1, false)}},
         {"a quiet line owes nothing", {check(600000, Change::None)}},
-        {"any reply settles what was asked before it",
-         {write(0, "sm;"), write(100, "IF;"), hear(200), check(5000, Change::None)}},
+        {"the reply to a question settles what was asked before it",
+         {write(0, "sm;"), write(100, "IF;"), hear(200, "SM0010"), check(5000, Change::None)}},
+        {"an information reply settles everything, asked for or not",
+         {write(0, "sm;by;"), hear(200, "IF00145000000"), check(5000, Change::None)}},
+        // The radio answers every "IF;" with replies to commands nobody sent: it does not answer.
+        {"replies to commands not asked settle nothing",
+         {write(0, "FA00146520000;IF;"), hear(50, "SM0010"), hear(60, "ID007"), hear(70, "BY1"), hear(80, "TO0"),
+          hear(90, ""), hear(100, "\xff\x00"), check(2999, Change::None), check(3000, Change::Silent),
+          write(4000, "IF;"), hear(4050, "SM0010"), check(4100, Change::None), hear(4200, "IF00146520000"),
+          check(4200, Change::Answering)}},
         {"a question after the reply is open again",
          {write(0, "IF;"), hear(200), write(300, "by;"), check(3299, Change::None), check(3300, Change::Silent)}},
         {"answering again once a reply ends, told once",
