@@ -39,13 +39,14 @@ Result runCuts(uint8_t choice, const std::vector<std::string>& reads) {
     rigctl::CatPort port;
     port.readOnly = choice & 16;
     Result r;
-    for (const std::string& bytes : reads) {
-        rigctl::Outcome out;
-        port.feed(bytes, radio, out, kNow);
-        port.resume(radio, out, kNow);
-        r.replies += out.reply;
-        for (auto& c : out.commands) r.commands.push_back(c);
-    }
+    // The step boundary comes once, after the last read: the information reply sent of the
+    // program's own auto-information ("AI1;") follows the moments of the step boundaries, as
+    // the radio's reports follow its changes, and is not a matter of how the bytes were cut.
+    rigctl::Outcome out;
+    for (const std::string& bytes : reads) port.feed(bytes, radio, out, kNow);
+    port.resume(radio, out, kNow);
+    r.replies = out.reply;
+    r.commands = out.commands;
     return r;
 }
 
