@@ -67,6 +67,7 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     try {
         auto server = std::make_unique<RigctldServer>(*address);
         server->setRules(start.rigctldRules);
+        server->setVfoForm(start.rigctldVfoMode);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
         if (start.virtualPort) server->openVirtualPort(*start.virtualPort, start.rigctldRules.readOnlyAll);
         const bool v6 = address->host.find(':') != std::string::npos;
