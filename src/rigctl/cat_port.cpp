@@ -53,9 +53,23 @@ void CatPort::reset() {
     autoInfo_ = false;
     lastSent_.clear();
     ownFlags_.clear();
+    ownVfo_ = '\0';
+}
+
+std::vector<std::string> CatPort::standOwnVfo(RadioState& radio) {
+    const char own = ownVfo_;
+    ownVfo_ = '\0';
+    if (own == '\0' || radio.band() != ownBand_ || radio.function(ownBand_) == own) return {};
+    // The radio goes there: its reply shows that VFO with what is known of it.
+    radio.patch(ownBand_, 31, std::string(1, own));
+    const std::string& digits = radio.vfoFrequency(ownBand_, own);
+    if (!digits.empty()) radio.patch(ownBand_, 3, digits);
+    if (const char mode = radio.vfoMode(ownBand_, own)) radio.patch(ownBand_, 30, std::string(1, mode));
+    return {wire::function(std::string(1, own))};
 }
 
 void CatPort::feed(std::string_view bytes, RadioState& radio, Outcome& out, Clock::time_point now) {
+    if (!bytes.empty()) lastHeard_ = now;
     for (char c : bytes) {
         if (c == ';') {
             if (queued_.size() + partial_.size() < kMaxWaiting) queued_ += partial_ + ';';
@@ -72,6 +86,12 @@ void CatPort::feed(std::string_view bytes, RadioState& radio, Outcome& out, Cloc
 
 void CatPort::resume(RadioState& radio, Outcome& out, Clock::time_point now) {
     run(radio, out, now);
+    // The own VFO ends by itself when the radio went there or the controls to the other band,
+    // and stands once the program has been quiet for a while.
+    if (ownVfo_ != '\0' && (radio.band() != ownBand_ || radio.function(ownBand_) == ownVfo_)) ownVfo_ = '\0';
+    if (ownVfo_ != '\0' && !waiting_ && now >= ownVfoStandsAt()) {
+        for (std::string& c : standOwnVfo(radio)) out.commands.push_back(std::move(c));
+    }
     if (autoInfo_ && !waiting_ && radio.known() && !radio.silent() && radio.info() != lastSent_) {
         lastSent_ = radio.info();
         out.reply += lastSent_ + ";";
@@ -120,9 +140,34 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
     if (command.size() < 2) return false;
     const std::string code = command.substr(0, 2);
     const std::string_view p = std::string_view(command).substr(2);
-    const std::string& info = radio.info();
     const char band = radio.band();
-    const char function = radio.function(band);
+    const char radioFunction = radio.function(band);
+    if (ownVfo_ != '\0' && (band != ownBand_ || radioFunction == ownVfo_)) ownVfo_ = '\0';
+    // What the radio does only on the VFO it is on makes the program's own VFO stand first.
+    static constexpr const char* kOnTheRadiosVfo[] = {"TX", "UP", "DN", "RU", "RD", "RC", "RT", "TO", "CT",
+                                                      "TN", "CN", "OS", "SC", "MC", "DC", "MW", "SP"};
+    if (ownVfo_ != '\0') {
+        for (const char* c : kOnTheRadiosVfo) {
+            if (code == c) {
+                for (std::string& s : standOwnVfo(radio)) out.commands.push_back(std::move(s));
+                break;
+            }
+        }
+    }
+    const char function = ownVfo_ != '\0' ? ownVfo_ : radio.function(band);
+    // The information reply as the program sees it: the radio's, or its own VFO's.
+    std::string ownInfo;
+    if (ownVfo_ != '\0') {
+        ownInfo = radio.info();
+        const std::string& digits = radio.vfoFrequency(band, ownVfo_);
+        const char mode = radio.vfoMode(band, ownVfo_);
+        if (ownInfo.size() >= 37) {
+            if (!digits.empty()) ownInfo.replace(2, 11, digits);
+            if (mode) ownInfo[29] = mode;
+            ownInfo[30] = ownVfo_;
+        }
+    }
+    const std::string& info = ownVfo_ != '\0' ? ownInfo : radio.info();
     auto reply = [&](const std::string& text) { out.reply += text + ";"; };
     // A set: refused for a program that may only read, otherwise handed on to the radio.
     auto set = [&](std::vector<std::string> commands) {
@@ -133,6 +178,11 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
 
     if (code == "IF" || code == "ID") {
         if (!p.empty()) return false;
+        if (code == "IF" && ownVfo_ != '\0' && radio.vfoFrequency(band, ownVfo_).empty()) {
+            radio.askVfo(ownVfo_, now);
+            waits = true;
+            return true;
+        }
         reply(code == "IF" ? info : "ID007");
         return true;
     }
@@ -171,7 +221,7 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
         const std::string digits(p);
         if (!set({vfo == '0' ? wire::setVfoA(digits) : wire::setVfoB(digits)})) return false;
         radio.setVfoFrequency(band, vfo, digits);
-        if (function == vfo) radio.patch(band, 3, digits);
+        if (radioFunction == vfo) radio.patch(band, 3, digits);
         return true;
     }
     if (code == "MD") {
@@ -180,6 +230,14 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
             return true;
         }
         if (!ValidMode(p) || radio.tracked(band)) return false;
+        if (ownVfo_ != '\0') {
+            // The own VFO's mode: over there and back in one write.
+            if (!set({wire::function(std::string(1, ownVfo_)), wire::mode(std::string(p)),
+                      wire::function(std::string(1, radioFunction))}))
+                return false;
+            radio.setVfoMode(band, ownVfo_, p[0]);
+            return true;
+        }
         if (!set({wire::mode(std::string(p))})) return false;
         if (function == '0' || function == '1') radio.setVfoMode(band, function, p[0]);
         radio.patch(band, 30, std::string(p));
@@ -190,7 +248,19 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
             reply(std::string("FN") + charOf(info, 31));
             return true;
         }
-        if (!Digit(p, '2') || !set({wire::function(std::string(p))})) return false;
+        if (!Digit(p, '2')) return false;
+        // A switch to the other VFO is the program's own; one back to the radio's undoes it.
+        if (!readOnly && (p[0] == '0' || p[0] == '1') && (radioFunction == '0' || radioFunction == '1')) {
+            if (p[0] == radioFunction) {
+                ownVfo_ = '\0';
+            } else {
+                ownVfo_ = p[0];
+                ownBand_ = band;
+            }
+            return true;
+        }
+        if (!set({wire::function(std::string(p))})) return false;
+        ownVfo_ = '\0';
         radio.patch(band, 31, std::string(p));
         const std::string& digits = radio.vfoFrequency(band, p[0]);
         if (!digits.empty()) radio.patch(band, 3, digits);

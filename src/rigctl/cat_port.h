@@ -35,6 +35,17 @@ public:
     // The program went away: what it left unfinished is forgotten.
     void reset();
 
+    // The program's own VFO, as every client has: its "FN1;" (or "FN0;") to the other VFO of
+    // the band in control is its own, its reads and mode sets go there, nothing reaches the
+    // radio, and "FN" back undoes it. The switch stands (goes to the radio, for everyone) when
+    // the program asks for what the radio does only on the VFO it is on (it keys, tunes, the
+    // RIT, the tone, the shift, a memory, the other band), has sent nothing for
+    // kOwnVfoStandsAfter, or goes away. '\0': the radio's VFO.
+    char ownVfo() const { return ownVfo_; }
+    Clock::time_point ownVfoStandsAt() const { return lastHeard_ + kOwnVfoStandsAfter; }
+    // The commands that make the own VFO the radio's ("fn1;"), none without one.
+    std::vector<std::string> standOwnVfo(RadioState& radio);
+
 private:
     enum class Done { Answered, Waits };
     void run(RadioState& radio, Outcome& out, Clock::time_point now);
@@ -56,6 +67,9 @@ private:
         Clock::time_point at;
     };
     std::vector<OwnFlag> ownFlags_;
+    char ownVfo_ = '\0';
+    char ownBand_ = kMainBand;
+    Clock::time_point lastHeard_{};
 };
 
 }  // namespace rp::rigctl

@@ -126,6 +126,7 @@ int RigctldServer::msUntilDue() const {
     if (waiting || !portOutput_.empty()) atMost(kOutputRetryMs);
     if (port_ && !portHeld_) atMost(kPortLookMs);
     if (port_ && cat_.waiting()) until(cat_.deadline());
+    if (port_ && cat_.ownVfo() != '\0') until(cat_.ownVfoStandsAt());
     if (port_ && cat_.autoInfo()) atMost(kOutputRetryMs * 5);
     return ms;
 }
@@ -409,6 +410,10 @@ void RigctldServer::servePort(Clock::time_point now) {
     if (!held) {
         // Gone (the slave closed): a transmitter it keyed is unkeyed, as for a vanished client.
         portHeld_ = false;
+        // Its own VFO stands, as for a rigctld client whose connection ends.
+        rigctl::Outcome last;
+        last.commands = cat_.standOwnVfo(radio_);
+        takeFromPort(last);
         portOutput_.clear();
         port_->discardOutput();
         cat_.reset();

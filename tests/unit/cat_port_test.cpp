@@ -68,5 +68,49 @@ TEST(CatPort, ReadingsWaitForTheRadioAndNothingBeforeItReported) {
     EXPECT_EQ(late.reply, "ID007;");
 }
 
+// The program's own VFO: "FN1;" is the program's alone, its reads and mode sets go to VFO B,
+// nothing switches the radio until it keys, or is quiet for half a second; "FN0;" undoes it.
+TEST(CatPort, TheProgramsOwnVfo) {
+    const Clock::time_point t0{};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string replies;
+        std::vector<std::string> commands;
+        bool ownAfter;
+    };
+    const Case cases[] = {
+        {"reads there", "FN1;FN;FA;FB;MD;", "FN1;FA00144390000;FB00432100000;MD2;", {}, true},
+        {"undone", "FN1;FN0;FN;", "FN0;", {}, false},
+        {"its mode there and back", "FN1;MD3;MD;", "MD3;", {"fn1;", "md3;", "fn0;"}, true},
+        {"keying makes it stand", "FN1;TX;", "", {"fn1;", "tx;"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RadioState radio;
+        radio.update({true, kInfo, "", 1, 0, 0, '\0', false}, t0);
+        radio.setVfoFrequency(kMainBand, '1', "00432100000");
+        radio.setVfoMode(kMainBand, '1', '2');
+        CatPort port;
+        Outcome out;
+        port.feed(c.bytes, radio, out, t0);
+        EXPECT_EQ(out.reply, c.replies);
+        EXPECT_EQ(out.commands, c.commands);
+        EXPECT_EQ(port.ownVfo() != '\0', c.ownAfter);
+    }
+    // Quiet for half a second: the switch stands.
+    RadioState radio;
+    radio.update({true, kInfo, "", 1, 0, 0, '\0', false}, t0);
+    radio.setVfoFrequency(kMainBand, '1', "00432100000");
+    CatPort port;
+    Outcome out;
+    port.feed("FN1;", radio, out, t0);
+    port.resume(radio, out, t0 + std::chrono::milliseconds(100));
+    EXPECT_TRUE(out.commands.empty());
+    port.resume(radio, out, t0 + kOwnVfoStandsAfter);
+    EXPECT_EQ(out.commands, std::vector<std::string>{"fn1;"});
+    EXPECT_EQ(radio.function(kMainBand), '1');
+}
+
 }  // namespace
 }  // namespace rp::rigctl
