@@ -183,6 +183,9 @@ const std::vector<Option>& programOptions() {
         {"tx-timeout", 0, "SECONDS", false,
          "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
          "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
+        {"virtual-port", 0, "PATH", false,
+         "play the radio to a program that knows only a serial port: a pseudo-terminal linked at "
+         "PATH answers the TS-790A's commands (read-only with --rigctld-read-only)"},
         {"tle", 0, "FILE", false,
          "satellites: element sets from FILE (may be given more than once; default: the *.tle and "
          "*.txt files in $XDG_DATA_HOME/rigpilot/elements)"},
@@ -263,6 +266,7 @@ std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, cons
                                const std::string& usage, std::FILE* err) {
     if (parsed.has("rigctld")) start.rigctld = parsed.value("rigctld");
     if (parsed.has("flrig")) start.flrig = parsed.value("flrig");
+    if (parsed.has("virtual-port")) start.virtualPort = parsed.value("virtual-port");
     auto mistake = [&](const std::string& option, const std::string& what) {
         std::fprintf(err, "%s: --%s: %s\n%s\n", prog.c_str(), option.c_str(), what.c_str(), usage.c_str());
         return kExitUsage;
@@ -329,7 +333,7 @@ const std::vector<Option>& serveOptions() {
         for (const Option& shared : programOptions()) {
             const std::string name = shared.longName;
             if (name == "flrig" || name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
-                name == "tx-timeout") {
+                name == "tx-timeout" || name == "virtual-port") {
                 o.push_back(shared);
             }
         }

@@ -54,7 +54,7 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     std::optional<std::string> listen = start.rigctld;
     if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
     if (!listen && always) listen = "";
-    if (!listen && !start.flrig) return nullptr;
+    if (!listen && !start.flrig && !start.virtualPort) return nullptr;
     std::string error;
     std::optional<ListenAddress> address;
     if (listen) address = ParseListenAddress(*listen, error);
@@ -71,6 +71,7 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
         server->setRules(start.rigctldRules);
         server->setVfoForm(start.rigctldVfoMode);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
+        if (start.virtualPort) server->openVirtualPort(*start.virtualPort, start.rigctldRules.readOnlyAll);
         if (address) {
             const bool v6 = address->host.find(':') != std::string::npos;
             where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
@@ -78,6 +79,10 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
         return server;
     } catch (ListenFailure& f) {
         std::fprintf(stderr, "%s: %s\n", prog, f.message.c_str());
+        status = cli::kExitFailure;
+        return nullptr;
+    } catch (PseudoTerminalFailure& f) {
+        std::fprintf(stderr, "%s: --virtual-port: %s\n", prog, f.message.c_str());
         status = cli::kExitFailure;
         return nullptr;
     }

@@ -19,6 +19,8 @@ constexpr size_t kMeterReplyChars = 7;
 constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
+// While no program holds the virtual port, it is looked at this often for one that opens it.
+constexpr int kPortLookMs = 100;
 
 Listener listenOn(const ListenAddress& where, int backlog, const char* whom = "rigctld") {
     try {
@@ -103,6 +105,9 @@ void RigctldServer::watch(std::vector<int>& fds) const {
     for (const auto& c : clients_) {
         if (!c->sentAll) fds.push_back(c->conn.fd());
     }
+    // Nobody on the virtual port: its master reports a hang-up all the time, so it is looked
+    // at now and then instead of waited on.
+    if (port_ && portHeld_) fds.push_back(port_->fd());
 }
 
 int RigctldServer::msUntilDue() const {
@@ -130,7 +135,11 @@ int RigctldServer::msUntilDue() const {
     if (std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->session.behind(); })) atMost(0);
     // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
-    if (waiting) atMost(kOutputRetryMs);
+    if (waiting || !portOutput_.empty()) atMost(kOutputRetryMs);
+    if (port_ && !portHeld_) atMost(kPortLookMs);
+    if (port_ && cat_.waiting()) until(cat_.deadline());
+    if (port_ && cat_.ownVfo() != '\0') until(cat_.ownVfoStandsAt());
+    if (port_ && cat_.autoInfo()) atMost(kOutputRetryMs * 5);
     return ms;
 }
 
@@ -353,6 +362,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
                    clients_.end());
     // The transmitter a client left keyed: the receive command goes with the sets. What the
     // radio reports decides, not the sets just answered.
+    servePort(now);
     const std::string& info = radio_.reported();
     const auto unkey = guard_.observe(radio_.known(), info.size() > 28 && info[28] == '1', now);
     if (unkey != rigctl::TransmitGuard::Unkey::None) {
@@ -409,6 +419,66 @@ rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {
     const auto why = unkeyed_;
     unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     return why;
+}
+
+void RigctldServer::openVirtualPort(const std::string& path, bool readOnly) {
+    port_ = std::make_unique<PseudoTerminal>(path);
+    cat_.readOnly = readOnly;
+}
+
+void RigctldServer::takeFromPort(const rigctl::Outcome& out) {
+    portOutput_ += out.reply;
+    for (const std::string& command : out.commands) {
+        if (command == wire::kTransmit || command == wire::kReceive) {
+            guard_.clientPtt(portId_, command == wire::kTransmit, Clock::now());
+        }
+        sets_.add(command);
+        asked_ = true;
+    }
+}
+
+void RigctldServer::servePort(Clock::time_point now) {
+    if (!port_) return;
+    const bool held = port_->held();
+    if (held && !portHeld_) {
+        portHeld_ = true;
+        portId_ = ++nextId_;
+        cat_.reset();
+        portOutput_.clear();
+        if (events_) events_->client({ClientEvent::Connected, portId_, port_->linkPath(), cat_.readOnly, ""});
+    }
+    if (!portHeld_) return;
+    // What the program wrote before it went away is still carried out.
+    char buf[4096];
+    size_t total = 0;
+    while (total < kReadPerServe) {
+        const long n = port_->readSome(buf, sizeof buf);
+        if (n <= 0) break;
+        total += static_cast<size_t>(n);
+        rigctl::Outcome out;
+        cat_.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
+        takeFromPort(out);
+    }
+    rigctl::Outcome out;
+    cat_.resume(radio_, out, now);
+    takeFromPort(out);
+    if (!held) {
+        // Gone (the slave closed): a transmitter it keyed is unkeyed, as for a vanished client.
+        portHeld_ = false;
+        // Its own VFO stands, as for a rigctld client whose connection ends.
+        rigctl::Outcome last;
+        last.commands = cat_.standOwnVfo(radio_);
+        takeFromPort(last);
+        portOutput_.clear();
+        port_->discardOutput();
+        cat_.reset();
+        guard_.clientEnded(portId_, false);
+        if (events_) events_->client({ClientEvent::Closed, portId_, "", false, "the virtual port was closed"});
+        return;
+    }
+    portOutput_.erase(0, port_->writeSome(portOutput_));
+    // A program that reads none of its answers loses the oldest.
+    if (portOutput_.size() > kMaxOutput) portOutput_.erase(0, portOutput_.size() - kMaxOutput);
 }
 
 void RigctldServer::closeAll() {
