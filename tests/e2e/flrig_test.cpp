@@ -318,7 +318,7 @@ TEST_F(Flrig, FldigiSetToFlrigFollowsAndWorksTheRadio) {
         << readFile(dir + "/fldigi.log");
 
     // The radio tuned by another client: fldigi follows.
-    ASSERT_EQ(rigctl({"F", "currVFO", "145200000"}).status, 0);
+    ASSERT_EQ(rigctl({"F", "145200000"}).status, 0);
     ASSERT_TRUE(waitFor("fldigi following to 145.200 MHz", [&] { return fldigiFrequency().rfind("145200000", 0) == 0; }));
 
     // fldigi's frequency set and its PTT reach the radio.
