@@ -174,6 +174,9 @@ const std::vector<Option>& programOptions() {
          "::1 always (default: everyone who reaches the port)"},
         {"rigctld-read-only", 0, "ADDR[/BITS][,...]", true,
          "rigctld clients may read but not set: all of them, or those from these addresses"},
+        {"rigctld-vfo-mode", 0, nullptr, false,
+         "rigctld clients name the VFO first in every request, as with rigctld -o (\\chk_vfo "
+         "answers 1; default: the plain requests of Hamlib's manual)"},
         {"tx-timeout", 0, "SECONDS", false,
          "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
          "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
@@ -259,6 +262,7 @@ std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, cons
         start.txTimeout = parseTxTimeout(parsed.value("tx-timeout"), error);
         if (!start.txTimeout) return mistake("tx-timeout", error);
     }
+    if (parsed.has("rigctld-vfo-mode")) start.rigctldVfoMode = true;
     if (parsed.has("rigctld-allow")) {
         start.rigctldRules.allow = AddressList::parse(parsed.value("rigctld-allow"), error);
         if (!start.rigctldRules.allow) return mistake("rigctld-allow", error);
@@ -285,7 +289,10 @@ const std::vector<Option>& serveOptions() {
         };
         for (const Option& shared : programOptions()) {
             const std::string name = shared.longName;
-            if (name == "rigctld-allow" || name == "rigctld-read-only" || name == "tx-timeout") o.push_back(shared);
+            if (name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
+                name == "tx-timeout") {
+                o.push_back(shared);
+            }
         }
         o.push_back({"verbose", 'v', nullptr, false, "log every command written to the radio as well"});
         return o;

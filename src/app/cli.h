@@ -89,6 +89,7 @@ struct ProgramOptions {
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
     std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off
     ClientRules rigctldRules;            // who may connect, who may only read
+    bool rigctldVfoMode = false;         // the clients name the VFO first (\chk_vfo answers 1)
     // Satellite work: the satellite clock's start (--sat-time), the Doppler thresholds.
     std::optional<std::string> satTime;
     std::vector<std::string> tle;    // element files (none: the element directory's)

@@ -64,6 +64,7 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     try {
         auto server = std::make_unique<RigctldServer>(*address);
         server->setRules(start.rigctldRules);
+        server->setVfoForm(start.rigctldVfoMode);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
         const bool v6 = address->host.find(':') != std::string::npos;
         where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());

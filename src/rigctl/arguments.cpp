@@ -126,6 +126,7 @@ char functionOf(const Request& r, char band) {
 
 Target receiveTarget(const Request& r) {
     if (r.duplex()) return {kSubBand, functionOf(r, kSubBand)};
+    if (r.client.ownVfo && r.client.ownBand == r.band()) return {r.band(), r.client.ownVfo};
     return {r.band(), r.function()};
 }
 

@@ -28,8 +28,8 @@ void unknownVfo(Request& r, const Target& t) {
     }
 }
 
-// The radio switched to a function of the band in control: the reply shows it, with what is
-// known of that VFO.
+}  // namespace
+
 void showFunction(RadioState& radio, char function) {
     const char band = radio.band();
     radio.patch(band, 31, std::string(1, function));
@@ -38,8 +38,6 @@ void showFunction(RadioState& radio, char function) {
     const char mode = radio.vfoMode(band, function);
     if (mode) radio.patch(band, 30, std::string(1, mode));
 }
-
-}  // namespace
 
 // --- Reads of a VFO
 
@@ -146,7 +144,7 @@ void getVfo(Request& r) {
         r.value("VFO", VfoNameOfBand(r.band() == kMainBand ? kMainBand : kSubBand));
         return;
     }
-    const char* name = VfoNameOfFunction(r.function());
+    const char* name = VfoNameOfFunction(receiveTarget(r).vfo);
     if (name) {
         r.value("VFO", name);
     } else {
@@ -159,8 +157,11 @@ void setVfo(Request& r) {
     if (!r.needArgs(1)) return;
     const VfoName* name = FindVfoName(r.arg(0));
     if (name && name->meaning == VfoMeaning::Band) {
-        // The band the controls follow, as the D key switches it.
-        r.send(wire::toggle(wire::kBand, std::string(1, name->band)));
+        // The band the controls follow, as the D key switches it. Back from the client's own
+        // VFO to the band's VFO in use (Hamlib's client goes back to "Main"), nothing is sent.
+        const bool back = r.client.ownVfo && name->band == r.band();
+        r.then([&client = r.client] { client.ownVfo = '\0'; });
+        if (!back) r.send(wire::toggle(wire::kBand, std::string(1, name->band)));
         return;
     }
     if (name && name->meaning == VfoMeaning::Current) return;
@@ -169,6 +170,19 @@ void setVfo(Request& r) {
         return;
     }
     const char function = name->function;
+    const char inUse = r.function();
+    const bool otherVfo = (function == '0' || function == '1') && (inUse == '0' || inUse == '1') && function != inUse;
+    if (otherVfo) {
+        // The other VFO of the band: the client's own, until it switches back or it stands.
+        r.then([&client = r.client, function, band = r.band()] {
+            client.ownVfo = function;
+            client.ownBand = band;
+        });
+        return;
+    }
+    const bool back = r.client.ownVfo && function == inUse;
+    r.then([&client = r.client] { client.ownVfo = '\0'; });
+    if (back) return;  // the client's switch undone: it never reached the radio
     r.send(wire::function(std::string(1, function)));
     r.then([&radio = r.radio, function] { showFunction(radio, function); });
 }
@@ -201,3 +215,15 @@ void getVfoInfo(Request& r) {
 }
 
 }  // namespace rp::rigctl::requests
+
+namespace rp::rigctl {
+
+std::vector<std::string> StandOwnVfo(RadioState& radio, ClientOptions& client) {
+    const char vfo = client.ownVfo;
+    client.ownVfo = '\0';
+    if (!vfo || !radio.known() || client.ownBand != radio.band() || radio.function(radio.band()) == vfo) return {};
+    requests::showFunction(radio, vfo);
+    return {wire::function(std::string(1, vfo))};
+}
+
+}  // namespace rp::rigctl

@@ -55,7 +55,7 @@ void setVfoOpt(Request& r) {
     if (on) r.client.vfoFirst = *on;
 }
 
-void dumpState(Request& r) { r.value("", DumpState()); }
+void dumpState(Request& r) { r.value("", DumpState(r.client.vfoFirst)); }
 void dumpCaps(Request& r) {
     r.value("", DumpCaps());
     r.withReport = true;
@@ -109,7 +109,7 @@ void notAvailable(Request& r) { r.status = kNotAvailable; }
 
 namespace rp::rigctl {
 
-const std::string& DumpState() {
+const std::string& DumpState(bool vfoForm) {
     // Mode bits: CW 0x2, USB 0x4, LSB 0x8, FM 0x20; VFO bits: A 0x1, B 0x2; STRENGTH 0x40000000.
     // The receive ranges (no power) or the transmit ranges (power in milliwatts): start, end,
     // modes, low and high power, VFOs, antennas; a line of zeros ends them.
@@ -123,7 +123,7 @@ const std::string& DumpState() {
         }
         return out + "0 0 0 0 0 0 0\n";
     };
-    static const std::string kText =
+    static const std::string kPlain =
         "1\n"      // protocol version
         "2007\n"   // Hamlib's number for the TS-790
         "0\n"      // ITU region
@@ -149,13 +149,26 @@ const std::string& DumpState() {
         // copy 0x1, up 0x20, down 0x40
         "vfo_ops=0x61\n"
         "ptt_type=0x1\n"
-        "targetable_vfo=0x3\n"
+        // In the plain form only the mode is targetable (0x2): a request names no VFO, so
+        // Hamlib's client reaches VFO B's frequency by switching to it and back ("V VFOB",
+        // "f", "V VFOA"), which each client's own VFO serves without the radio. With the
+        // frequency targetable (0x1) it would read VFO B with a plain "f", the VFO in use,
+        // and leave VFO B unset where the two are alike. The mode bit makes Hamlib 4.7.2 set
+        // the split mode with "X" (without it, "M" on the VFO in use); 4.5.4 sends "X" either
+        // way. In the VFO form frequency and mode (0x3) are read and set by naming the VFO.
+        "targetable_vfo=0x2\n"
         "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
         "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=1\nhas_mW2power=1\n"
         "timeout=0\n"
         "rig_model=2007\n"
         "done\n";
-    return kText;
+    static const std::string kVfoForm = [] {
+        std::string text = kPlain;
+        const std::string plain = "targetable_vfo=0x2\n";
+        text.replace(text.find(plain), plain.size(), "targetable_vfo=0x3\n");
+        return text;
+    }();
+    return vfoForm ? kVfoForm : kPlain;
 }
 
 }  // namespace rp::rigctl

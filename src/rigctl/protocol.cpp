@@ -22,6 +22,8 @@ enum : unsigned {
     kSet = 1,     // changes the radio
     kVfoArg = 2,  // its first argument may itself be a VFO name: no VFO is looked for before it
     kAnyway = 4,  // answered also before the radio has reported
+    // done on the VFO the radio is on: a client's own VFO stands first (see ownVfoStands)
+    kOnTheRadio = 8,
 };
 
 struct Command {
@@ -40,7 +42,7 @@ const Command kCommands[] = {
     {'v', "get_vfo", getVfo, 0, 0},
     {'V', "set_vfo", setVfo, kSet | kVfoArg, 1},
     {'t', "get_ptt", getPtt, 0, 0},
-    {'T', "set_ptt", setPtt, kSet, 1},
+    {'T', "set_ptt", setPtt, kSet | kOnTheRadio, 1},
     {'s', "get_split_vfo", getSplitVfo, 0, 0},
     {'S', "set_split_vfo", setSplitVfo, kSet, 2},
     {'i', "get_split_freq", getSplitFreq, 0, 0},
@@ -51,18 +53,18 @@ const Command kCommands[] = {
     {'K', "set_split_freq_mode", setSplitFreqMode, kSet, 3},
     {'e', "get_mem", getMem, 0, 0},
     {'E', "set_mem", setMem, kSet, 1},
-    {'G', "vfo_op", vfoOp, kSet, 1},
-    {'g', "scan", scan, kSet | kVfoArg, 2},
+    {'G', "vfo_op", vfoOp, kSet | kOnTheRadio, 1},
+    {'g', "scan", scan, kSet | kVfoArg | kOnTheRadio, 2},
     {'l', "get_level", getLevel, 0, 1},
     {'L', "set_level", setLevel, kSet, 2},
-    {'u', "get_func", getFunc, 0, 1},
-    {'U', "set_func", setFunc, kSet, 2},
-    {'j', "get_rit", getRit, 0, 0},
-    {'J', "set_rit", setRit, kSet, 1},
-    {'c', "get_ctcss_tone", getTone, 0, 0},
-    {'C', "set_ctcss_tone", setTone, kSet, 1},
-    {'r', "get_rptr_shift", getShift, 0, 0},
-    {'R', "set_rptr_shift", setShift, kSet, 1},
+    {'u', "get_func", getFunc, kOnTheRadio, 1},
+    {'U', "set_func", setFunc, kSet | kOnTheRadio, 2},
+    {'j', "get_rit", getRit, kOnTheRadio, 0},
+    {'J', "set_rit", setRit, kSet | kOnTheRadio, 1},
+    {'c', "get_ctcss_tone", getTone, kOnTheRadio, 0},
+    {'C', "set_ctcss_tone", setTone, kSet | kOnTheRadio, 1},
+    {'r', "get_rptr_shift", getShift, kOnTheRadio, 0},
+    {'R', "set_rptr_shift", setShift, kSet | kOnTheRadio, 1},
     {'a', "get_trn", getTrn, 0, 0},
     {'A', "set_trn", setTrn, 0, 1},
     {'1', "dump_caps", dumpCaps, kAnyway, 0},
@@ -114,6 +116,20 @@ void appendRecord(std::string& out, const std::string& record, char separator) {
 bool isVfoWord(std::string_view w) {
     const VfoName* name = FindVfoName(w);
     return name && name->beforeArguments;
+}
+
+// Whether a client's own VFO must stand before the request: it keys the transmitter, tunes or
+// scans the VFO in use, or reads or sets what the radio shows only of the VFO it is on (the
+// RIT, the tone, the shift, the tone and RIT switches). Frequency, mode, split, PTT read, the
+// meter, LOCK and MUTE are answered or done on the client's own VFO without it.
+bool ownVfoStands(const Command& c, const std::vector<std::string_view>& args, bool list) {
+    if (!(c.flags & kOnTheRadio) || list) return false;
+    const std::string_view first = args.empty() ? std::string_view() : args[0];
+    if (c.shortName == 'T') return !first.empty() && first != "0";
+    if (c.shortName == 'u' || c.shortName == 'U') {
+        return !first.empty() && !sameWord(first, "LOCK") && !sameWord(first, "MUTE") && !sameWord(first, "SATMODE");
+    }
+    return true;
 }
 
 // A request line read as Hamlib's daemon reads it: request after request, each a one-character
@@ -207,10 +223,16 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
         args[0] = in.word();
     }
 
+    // A client's own VFO lasts while the radio stays on the band and VFO it was taken from.
+    if (client.ownVfo && (!radio.known() || client.ownBand != radio.band() ||
+                          radio.function(radio.band()) == client.ownVfo)) {
+        client.ownVfo = '\0';
+    }
     Request r{args, radio, client, out, now, timedOut, kOk, {}, {kMainBand, '\0'}, {}, list, false};
     std::vector<std::string_view> echoed = args;
     if (!vfo.empty()) echoed.insert(echoed.begin(), vfo);
     if (list) echoed = {"?"};
+    size_t stood = 0;
     if ((command->flags & kSet) && client.readOnly) {
         r.status = kRefused;  // whatever the radio's state: this client may not set
     } else if (!radio.known() && !(command->flags & kAnyway)) {
@@ -218,6 +240,8 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
     } else if (radio.silent() && !(command->flags & kAnyway)) {
         r.status = kTimeout;  // a read may be stale, a set would land late: neither is answered
     } else {
+        // The switch goes out first; the request is then done where the radio is.
+        if (client.ownVfo && ownVfoStands(*command, args, list)) out.commands = StandOwnVfo(radio, client);
         if (radio.known()) r.target = receiveTarget(r);
         if (!vfo.empty()) {
             auto t = parseTarget(r, vfo);
@@ -227,11 +251,12 @@ void answerOne(LineReader& in, RadioState& radio, ClientOptions& client, Outcome
                 r.status = kInvalid;
             }
         }
+        stood = out.commands.size();
         if (r.status == kOk) command->run(r);
     }
     if (out.wait != Reading::None) return;  // answered when the reading comes
     if (r.status != kOk) {
-        out.commands.clear();
+        out.commands.resize(stood);  // a switch that stood went out all the same
     } else {
         for (auto& effect : r.effects) effect();
     }
@@ -314,6 +339,7 @@ void Session::answerLine(std::string_view line, RadioState& radio, Outcome& out,
                          bool timedOut) {
     bool more = false;
     Outcome one = answerWithin(line, radio, options, now, timedOut, budget_, more);
+    lastAnswered_ = now;
     out.reply += one.reply;
     lineAnswer_ += one.reply.size();
     out.commands.insert(out.commands.end(), one.commands.begin(), one.commands.end());

@@ -200,13 +200,31 @@ private:
 
 // What one client has chosen for its connection.
 struct ClientOptions {
-    // What "\chk_vfo" answers: 1 (the VFO form, as "rigctld -o") unless the client said
-    // "\set_vfo_opt 0". Hamlib's client then names the VFO in every request ("f VFOB"), so a
-    // read of the transmit VFO cannot be taken for one of the VFO in use. Requests are read in
-    // either form on every connection: a VFO name before the arguments names the VFO.
-    bool vfoFirst = true;
+    // What "\chk_vfo" answers: 0 (the plain requests of Hamlib's manual, as Hamlib's daemon
+    // without -o), or 1 (the VFO form, as "rigctld -o") after "\set_vfo_opt 1" or for every
+    // client with --rigctld-vfo-mode. Hamlib's client then names the VFO in every request
+    // ("f VFOB"). Requests are read in either form on every connection: a VFO name before the
+    // arguments names the VFO.
+    bool vfoFirst = false;
     bool readOnly = false;  // sets are refused
+    // The client's own VFO. Hamlib's client reaches a VFO not in use by switching to it and
+    // back ("V VFOB", "f", "V VFOA"): a switch to the other VFO of the band in control is kept
+    // for this client alone, its reads and sets go to that VFO and nothing reaches the radio,
+    // until the client switches back (nothing is sent at all) or the switch stands
+    // (StandOwnVfo). '\0': the VFO the radio is on.
+    char ownVfo = '\0';
+    char ownBand = kMainBand;
 };
+
+// A client's own VFO stands when the client has sent nothing for this long (a switch typed at
+// rigctl's prompt), as when it asks for something the radio does there (it keys, tunes, ...)
+// or its connection ends. Hamlib's client switches back within a few round trips.
+constexpr auto kOwnVfoStandsAfter = std::chrono::milliseconds(500);
+
+// A client's own VFO goes to the radio: from now on it is the radio's VFO for every client.
+// The commands to write ("fn1;"; none when the radio is there already), and the client
+// follows the radio again.
+std::vector<std::string> StandOwnVfo(RadioState& radio, ClientOptions& client);
 
 // What one line of a client asks for.
 struct Outcome {
@@ -258,6 +276,8 @@ public:
     // When a parked line times out.
     Clock::time_point deadline() const { return parkedAt_ + kQuestionTimeout; }
     bool quit() const { return quit_; }
+    // When the client's last line was answered (its own VFO stands after a while of quiet).
+    Clock::time_point lastAnswered() const { return lastAnswered_; }
 
     ClientOptions options;
 
@@ -272,6 +292,7 @@ private:
     Clock::time_point parkedAt_{};
     std::string waiting_;  // bytes behind the parked line
     bool quit_ = false;
+    Clock::time_point lastAnswered_{};
     size_t budget_ = SIZE_MAX;  // the work left in this turn
     bool behind_ = false;       // the parked line waits for the next turn, not for a reading
     size_t lineAnswer_ = 0;     // bytes answered to the line in progress, over all its turns
@@ -295,7 +316,8 @@ private:
 };
 
 // The text of `\dump_state`: the radio's bands, modes, tuning steps, filters, functions and
-// levels in the form Hamlib's NET rigctl client reads when it opens.
-const std::string& DumpState();
+// levels in the form Hamlib's NET rigctl client reads when it opens, for a client in the plain
+// form or in the VFO form (what it says of targetable VFOs differs, see probes.cpp).
+const std::string& DumpState(bool vfoForm = false);
 
 }  // namespace rp::rigctl

@@ -75,7 +75,9 @@ void RadioState::update(const RadioView& view, Clock::time_point now) {
             if (vfoOut_) ++vfoReplies_;
             vfoOut_ = false;
         } else {
-            if (questionOpen_ && whole[30] == returnTo_) questionOpen_ = false;
+            // Back at the VFO it went from: the question is over once its answer has come (a
+            // report of that VFO written before the question may still be on its way).
+            if (questionOpen_ && !vfoOut_ && whole[30] == returnTo_) questionOpen_ = false;
             info_ = whole;
             answeredQuestion_.clear();
             learn(info_);

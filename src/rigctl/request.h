@@ -95,7 +95,9 @@ struct Request {
 bool listed(Request& r, const char* names, bool report);
 // The function in use on a band, VFO A when nothing is known of it.
 char functionOf(const Request& r, char band);
-// The VFO that receives: with the satellite split the downlink on the sub band.
+// The VFO that receives: with the satellite split the downlink on the sub band; otherwise the
+// client's own VFO, or the one the radio is on. (The transmit VFO is the radio's: the VFO it is
+// not on, with split.)
 Target receiveTarget(const Request& r);
 // The VFO that transmits: the main band with the satellite split, the other VFO with split on;
 // with split off the one in use (as Hamlib's daemon names it).
@@ -136,6 +138,9 @@ void getFreq(Request& r);
 void setFreq(Request& r);
 void getMode(Request& r);
 void setMode(Request& r);
+// The radio switched to a function of the band in control: the reply shows it, with what is
+// known of that VFO.
+void showFunction(RadioState& radio, char function);
 void getVfo(Request& r);
 void setVfo(Request& r);
 void getPtt(Request& r);

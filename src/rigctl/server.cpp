@@ -109,6 +109,9 @@ int RigctldServer::msUntilDue() const {
     if (now < acceptPausedUntil_) until(acceptPausedUntil_);
     for (const auto& c : clients_) {
         if (c->session.parked()) until(c->session.deadline());
+        if (c->session.options.ownVfo && !c->session.parked()) {
+            until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
+        }
     }
     atMost(guard_.msUntilDue(now));
     // A client behind with its requests is served again at once.
@@ -137,6 +140,7 @@ void RigctldServer::accept() {
         auto c = std::make_unique<Client>(std::move(*conn));
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
+        c->session.options.vfoFirst = vfoForm_;
         if (events_) {
             events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
         }
@@ -214,23 +218,28 @@ void RigctldServer::flushSets(const std::function<void(const std::string&)>& sen
         radio_.takeQuestions(now);
         return;
     }
-    if (now < nextWrite_ && sets_.size() < rigctl::SetQueue::kMaxCommands) return;
+    // The sets wait until the line is free; a question goes out at once, right behind the write
+    // before it, so that the request waiting for it is answered as soon as the radio can.
+    const bool due = now >= nextWrite_ || sets_.size() >= rigctl::SetQueue::kMaxCommands;
+    if (!due && !radio_.questionsWaiting()) return;
     // The questions first, so that their short answers come before the information reply.
     const std::string questions = radio_.takeQuestions(now);
-    const std::string sets = sets_.take();
+    const std::string sets = due ? sets_.take() : "";
     // The clients' sets ask for the information reply behind them; the program's own need not,
     // as the radio reports every change of its own accord (auto-information), which comes back
     // as long all the same.
     const bool ask = asked_ && !sets.empty();
     const std::string text = questions + sets + (ask ? "IF;" : "");
-    asked_ = false;
+    if (text.empty()) return;
+    if (due) asked_ = false;
     size_t answers = 0;  // an information reply for each "IF;", the sets' and a VFO question's
     for (size_t at = text.find("IF;"); at != std::string::npos; at = text.find("IF;", at + 3)) answers += kInfoReplyChars;
     if (!sets.empty() && !ask) answers += kInfoReplyChars;  // the radio's own report of the change
     if (questions.find("sm;") != std::string::npos) answers += kMeterReplyChars;
     if (questions.find("by;") != std::string::npos) answers += kBusyReplyChars;
-    // The next write waits until this one and the replies it asks for have passed the line.
-    nextWrite_ = line::freeAfter(now, text.size(), answers);
+    // The next write waits until this one and the replies it asks for have passed the line
+    // (after the one before it, for a question that went out early).
+    nextWrite_ = line::freeAfter(due ? now : nextWrite_, text.size(), answers);
     // The questions and the sets are looked at apart: the VFO question goes first, and sets
     // behind it may switch the radio on.
     if (SwitchesThereAndBack(questions, lookThere_, lookBack_) || SwitchesThereAndBack(sets, lookThere_, lookBack_)) {
@@ -272,6 +281,15 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
             continue;
         }
         take(*c, out);
+    }
+    // A client's own VFO stands once the client has been quiet for a while.
+    for (auto& c : clients_) {
+        if (c->conn.isOpen() && c->session.options.ownVfo && !c->session.parked() &&
+            now - c->session.lastAnswered() >= rigctl::kOwnVfoStandsAfter) {
+            rigctl::Outcome out;
+            out.commands = rigctl::StandOwnVfo(radio_, c->session.options);
+            take(*c, out);
+        }
     }
     for (auto& c : clients_) {
         if (c->conn.isOpen() && (!writeTo(*c) || (c->sentAll && !c->session.parked()))) drop(*c);
@@ -324,6 +342,10 @@ void RigctldServer::serve(Program& p) {
 
 void RigctldServer::drop(Client& c) {
     c.conn.close();
+    // A client's own VFO stands when it leaves, as its switch would have with Hamlib's daemon.
+    rigctl::Outcome out;
+    out.commands = rigctl::StandOwnVfo(radio_, c.session.options);
+    take(c, out);
     guard_.clientEnded(c.id, c.closing);
     if (events_) events_->client({ClientEvent::Closed, c.id, "", false, c.closing ? "quit" : c.ended.empty() ? "closed" : c.ended});
 }

@@ -76,6 +76,9 @@ public:
 
     // Who may connect and who may only read; taken for the connections that come after.
     void setRules(const ClientRules& rules) { rules_ = rules; }
+    // The VFO form for the connections that come after (as rigctld -o): "\chk_vfo" answers 1
+    // until a client says "\set_vfo_opt 0" for its own.
+    void setVfoForm(bool on) { vfoForm_ = on; }
     // Unkeying the transmitter a client left keyed (transmit_guard.h); 0: no time-out.
     void setTxTimeout(std::chrono::seconds timeout) { guard_.setTimeout(timeout); }
     std::chrono::seconds txTimeout() const { return guard_.timeout(); }
@@ -142,6 +145,7 @@ private:
     char lookThere_ = '\0', lookBack_ = '\0';  // one written since the program last heard of it
     ReadyCheck ready_;  // kept between step boundaries to spare the allocation
     ClientRules rules_;
+    bool vfoForm_ = false;
     rigctl::TransmitGuard guard_;
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     std::uint64_t nextId_ = 0;

@@ -53,8 +53,8 @@ TEST_F(Demo, SharesTheSimulatedRadioWithHamlibsRigctlAndStopsTheSimulatorOnQuit)
         Ran r = runCommand({kRigctl, "-m", "2", "-r", "127.0.0.1:" + port, "f"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "144390000\n");
-        // The VFO form: the VFO named before the value.
-        r = runCommand({kRigctl, "-m", "2", "-r", "127.0.0.1:" + port, "F", "currVFO", "145500000"});
+        // A plain set, as the README shows it.
+        r = runCommand({kRigctl, "-m", "2", "-r", "127.0.0.1:" + port, "F", "145500000"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(waitLog("FA00145500000;"));
         EXPECT_TRUE(waitRow(4, "VFO A  - 145.500.0"));

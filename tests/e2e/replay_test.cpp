@@ -176,8 +176,9 @@ std::string readBack(char read, const ValueSet& set, const std::vector<std::stri
     return "answers" + answer + " after the set of line " + std::to_string(set.lineNumber) + " to" + want;
 }
 
-// A request of one line as Hamlib's client sends it in the VFO form, which rigpilot's
-// "\chk_vfo" asks for: the VFO named before the arguments of every request that takes one.
+// A request of one line as Hamlib's client sends it in the VFO form, which "\chk_vfo" asks for
+// once the connection has the VFO form: the VFO named before the arguments of every request
+// that takes one.
 std::string inVfoForm(const std::string& request) {
     static const std::set<std::string> kTakeVfo = {
         "f", "F", "m", "M", "t", "T", "s", "S", "i", "I", "x", "X", "k", "K", "e", "E", "j", "J",
@@ -196,8 +197,8 @@ protected:
 
 TEST_P(Replay, EveryRequestIsAnsweredInTheReferencesForm) { replay(false); }
 
-// The programs of the plain-form sessions see "\chk_vfo" answer 1 from rigpilot and name the
-// VFO in every request: the same session in that form gets the same answers.
+// The plain-form sessions as their programs send them to a server in the VFO form (after
+// "\set_vfo_opt 1", or with --rigctld-vfo-mode): the VFO named in every request, the same answers.
 class ReplayInVfoForm : public Replay {};
 TEST_P(ReplayInVfoForm, AsTheirClientsSendItToRigpilot) { replay(true); }
 
@@ -213,6 +214,12 @@ void Replay::replay(bool vfoForm) {
     startShared();
 
     Client c(port);
+    // The session recorded with the daemon in VFO mode (rigctld -o) and the plain ones turned
+    // into that form: the connection asks for it first, as a client of such a server would.
+    const bool vfoModeFile = std::string(GetParam()).find("vfo-mode") != std::string::npos;
+    if (vfoForm || vfoModeFile) {
+        EXPECT_EQ(c.ask("\\set_vfo_opt 1\n"), "RPRT 0\n");
+    }
     std::vector<std::string> problems;
     auto problem = [&](const Exchange& e, const std::string& what) {
         problems.push_back(std::string(GetParam()) + ":" + std::to_string(e.lineNumber) + ": \"" + e.request + "\" " +
@@ -301,6 +308,8 @@ void Replay::replay(bool vfoForm) {
             if (isReport(l) && reports(got) >= wantReports) break;
         }
         if (got.empty()) continue;
+        // The form is what the client reads everything else by: it is the one recorded.
+        if (name == "\\chk_vfo" && got[0] != (vfoForm ? "1" : ref[0])) problem(e, "answers \"" + got[0] + "\"");
 
         const KnownGap* gap = knownGap(e.request);
         const bool refused = std::any_of(ref.begin(), ref.end(), [](const std::string& l) { return isReport(l) && l != "RPRT 0"; });

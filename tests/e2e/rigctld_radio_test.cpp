@@ -58,8 +58,8 @@ TEST_F(RadioReads, AReadRightAfterASetAnswersTheValueSetForEveryClient) {
     sleepMs(300);
     // One rigctl invocation: each read follows its set at once, long before the radio's
     // report of it.
-    Ran r = rigctl({"F", "currVFO", "145500000", "f", "currVFO", "M", "currVFO", "USB", "0", "m", "currVFO", "V", "VFOB",
-                    "v", "F", "currVFO", "432200000", "f", "currVFO"});
+    Ran r = rigctl({"F", "145500000", "f", "M", "USB", "0", "m", "V", "VFOB",
+                    "v", "F", "432200000", "f"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> got = linesOf(r.out);
     ASSERT_EQ(got.size(), 5u) << r.out;
@@ -72,7 +72,13 @@ TEST_F(RadioReads, AReadRightAfterASetAnswersTheValueSetForEveryClient) {
 
     // Another client reads what one has just set; once the radio has reported, its word.
     Client setter(port), reader(port);
+    const size_t switched = simLog().size();
     EXPECT_EQ(setter.ask("V VFOA\n"), "RPRT 0\n");
+    // The switch is the setter's own until it stands: the setter goes quiet for a moment.
+    ASSERT_TRUE(waitFor("the switch standing", [&] {
+        const std::vector<std::string> log = simLogFrom(switched);
+        return std::find(log.begin(), log.end(), "fn0;") != log.end();
+    }));
     EXPECT_EQ(setter.ask("F 145600000\n"), "RPRT 0\n");
     EXPECT_EQ(reader.ask("f\nv\n", 2), "145600000\nVFOA\n");
     EXPECT_EQ(setter.ask("T 1\n"), "RPRT 0\n");
@@ -99,7 +105,7 @@ TEST_F(RadioReads, AReadRightAfterASetAnswersTheValueSetForEveryClient) {
 TEST_F(RadioReads, TheSMeterIsAskedOfTheRadioWhenNoFreshReadingIsThere) {
     startShared(withReplyLog({"--meter"}));
     // No key asked for a reading: Hamlib's rigctl still gets a number.
-    Ran r = rigctl({"l", "currVFO", "STRENGTH"});
+    Ran r = rigctl({"l", "STRENGTH"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(isWholeNumber(r.out.substr(0, r.out.find('\n')))) << r.out << r.err;
 
@@ -111,7 +117,7 @@ TEST_F(RadioReads, TheSMeterIsAskedOfTheRadioWhenNoFreshReadingIsThere) {
     for (int i = 0; i < 10; ++i) {
         sleepMs(400);
         const size_t asked = received("sm;");
-        r = rigctl({"l", "currVFO", "STRENGTH"});
+        r = rigctl({"l", "STRENGTH"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string strength = r.out.substr(0, r.out.find('\n'));
         ASSERT_TRUE(isWholeNumber(strength)) << r.out << r.err;
@@ -140,7 +146,7 @@ TEST_F(RadioReads, DcdFollowsTheRadiosBusySignal) {
     std::set<std::string> seen;
     for (int i = 0; i < 40 && seen.size() < 2; ++i) {
         sleepMs(400);
-        const Ran r = rigctl({"get_dcd", "currVFO"});  // rigctl sends it as \get_dcd VFOA
+        const Ran r = rigctl({"get_dcd"});  // rigctl sends it as \get_dcd
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string busy = lastReply("BY");
         ASSERT_EQ(busy.size(), 4u) << "the radio was not asked; rigctl: " << r.out << r.err;
@@ -179,7 +185,7 @@ TEST_F(RadioReads, ARadioThatDoesNotAnswerTimesOutOneRequestWhileOthersAreServed
         EXPECT_LE(ms, 3000);
         EXPECT_EQ(waiting.line(), "144390000");
         // Hamlib's rigctl is told of the time-out.
-        const Ran r = rigctl({"l", "currVFO", "STRENGTH"});
+        const Ran r = rigctl({"l", "STRENGTH"});
         EXPECT_NE((r.out + r.err).find("timed out"), std::string::npos) << r.out << r.err;
     }
     // The radio answers again: so does the meter.
@@ -192,13 +198,14 @@ TEST_F(RadioReads, ARadioThatDoesNotAnswerTimesOutOneRequestWhileOthersAreServed
 TEST_F(RadioReads, VfoModeIsAClientsOwnAndNamedVfosAreTheOnesMeant) {
     startShared();
     Client vfoMode(port), plain(port);
-    // The VFO form is every connection's to begin with (as "rigctld -o"); a client may turn
-    // it off for itself, and on again, as gpredict and Hamlib's clients ask.
-    EXPECT_EQ(vfoMode.ask("\\chk_vfo\n"), "1\n");
-    EXPECT_EQ(plain.ask("\\set_vfo_opt 0\n"), "RPRT 0\n");
-    EXPECT_EQ(plain.ask("\\chk_vfo\n"), "0\n");
+    // The VFO form is off to begin with, as with Hamlib's daemon without -o; a client may turn
+    // it on for itself, and off again, as gpredict and Hamlib's clients ask.
+    EXPECT_EQ(vfoMode.ask("\\chk_vfo\n"), "0\n");
     EXPECT_EQ(vfoMode.ask("\\set_vfo_opt 1\n"), "RPRT 0\n");
     EXPECT_EQ(vfoMode.ask("\\chk_vfo\n"), "1\n");
+    EXPECT_EQ(plain.ask("\\chk_vfo\n"), "0\n");
+    EXPECT_EQ(plain.ask("\\set_vfo_opt 0\n"), "RPRT 0\n");
+    EXPECT_EQ(plain.ask("\\chk_vfo\n"), "0\n");
 
     const struct {
         const char* request;

@@ -15,11 +15,11 @@ protected:
     void SetUp() override {
         SharedRadio::SetUp();
         startShared({"--meter", "--busy"});
-        // Hamlib's rigctl in the VFO form reads both VFOs when it opens: VFO B, not reported
-        // yet, is asked of the radio once, and known from then on.
-        Ran r = rigctl({"f", "VFOB"});
+        // Hamlib's rigctl reads both VFOs when it opens, VFO B by switching to it and back:
+        // VFO B, not reported yet, is asked of the radio once, and known from then on.
+        Ran r = rigctl({"f"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "432100000\n") << r.err;
+        EXPECT_EQ(r.out, "144390000\n") << r.err;
         ASSERT_TRUE(waitLog("fn1;"));
         ASSERT_TRUE(waitLog("fn0;"));
     }
@@ -32,32 +32,32 @@ TEST_F(RigctldRequests, EachBecomesTheRadiosCommandAndReadsBackWhatTheRadioTook)
     struct Row {
         std::vector<std::string> set;
         std::vector<std::string> radio;  // what rigsim receives, in order, less "IF;"
-        std::vector<std::string> read;
+        std::vector<std::string> read;   // a whole line alone goes on a plain socket, words to rigctl
         std::string answer;              // of the read, once the radio has reported
     } rows[] = {
-        {{"U", "currVFO", "MUTE", "1"}, {"mt1;"}, {"u", "currVFO", "MUTE"}, "1\n"},
-        {{"U", "currVFO", "MUTE", "0"}, {"mt0;"}, {"u", "currVFO", "MUTE"}, "0\n"},
-        {{"U", "currVFO", "LOCK", "1"}, {"lk1;"}, {"u", "currVFO", "LOCK"}, "1\n"},
-        {{"U", "currVFO", "LOCK", "0"}, {"lk0;"}, {"u", "currVFO", "LOCK"}, "0\n"},
-        {{"U", "currVFO", "TONE", "1"}, {"to1;"}, {"u", "currVFO", "TONE"}, "1\n"},
-        {{"U", "currVFO", "TSQL", "1"}, {"ct1;", "cn;"}, {"u", "currVFO", "TSQL"}, "1\n"},
-        {{"U", "currVFO", "RIT", "1"}, {"rt1;"}, {"u", "currVFO", "RIT"}, "1\n"},
-        {{"J", "currVFO", "30"}, {"rc;", "ru;", "ru;", "ru;"}, {"j", "currVFO"}, "30\n"},
-        {{"J", "currVFO", "-120"}, {"rc;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;"}, {"j", "currVFO"}, "-120\n"},
-        {{"C", "currVFO", "1000"}, {"CN12;\\r"}, {"c", "currVFO"}, "1000\n"},
-        {{"R", "currVFO", "+"}, {"os1;"}, {"r", "currVFO"}, "+\n"},
-        {{"R", "currVFO", "None"}, {"os0;"}, {"r", "currVFO"}, "None\n"},
-        {{"G", "currVFO", "CPY"}, {"FB00144390000;", "fn1;", "md4;", "fn0;"}, {"\\get_vfo_info VFOB"}, "144390000\nFM\n12000\n0\n0\n"},
-        {{"X", "currVFO", "USB", "0"}, {"fn1;", "md2;", "fn0;"}, {"x", "currVFO"}, "USB\n2100\n"},
+        {{"U", "MUTE", "1"}, {"mt1;"}, {"u", "MUTE"}, "1\n"},
+        {{"U", "MUTE", "0"}, {"mt0;"}, {"u", "MUTE"}, "0\n"},
+        {{"U", "LOCK", "1"}, {"lk1;"}, {"u", "LOCK"}, "1\n"},
+        {{"U", "LOCK", "0"}, {"lk0;"}, {"u", "LOCK"}, "0\n"},
+        {{"U", "TONE", "1"}, {"to1;"}, {"u", "TONE"}, "1\n"},
+        {{"U", "TSQL", "1"}, {"ct1;", "cn;"}, {"u", "TSQL"}, "1\n"},
+        {{"U", "RIT", "1"}, {"rt1;"}, {"u", "RIT"}, "1\n"},
+        {{"J", "30"}, {"rc;", "ru;", "ru;", "ru;"}, {"j"}, "30\n"},
+        {{"J", "-120"}, {"rc;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;", "rd;"}, {"j"}, "-120\n"},
+        {{"C", "1000"}, {"CN12;\\r"}, {"c"}, "1000\n"},
+        {{"R", "+"}, {"os1;"}, {"r"}, "+\n"},
+        {{"R", "None"}, {"os0;"}, {"r"}, "None\n"},
+        {{"G", "CPY"}, {"FB00144390000;", "fn1;", "md4;", "fn0;"}, {"\\get_vfo_info VFOB"}, "144390000\nFM\n12000\n0\n0\n"},
+        {{"X", "USB", "0"}, {"fn1;", "md2;", "fn0;"}, {"x"}, "USB\n2100\n"},
         // Hamlib's client turns split on before it sets the transmit VFO.
-        {{"K", "currVFO", "432200000", "LSB", "0"}, {"sp1;", "FB00432200000;", "fn1;", "md1;", "fn0;"}, {"k", "currVFO"}, "432200000\nLSB\n2100\n"},
-        {{"S", "currVFO", "0", "VFOA"}, {"sp0;"}, {"s", "currVFO"}, "0\nVFOA\n"},
+        {{"K", "432200000", "LSB", "0"}, {"sp1;", "FB00432200000;", "fn1;", "md1;", "fn0;"}, {"k"}, "432200000\nLSB\n2100\n"},
+        {{"S", "0", "VFOA"}, {"sp0;"}, {"s"}, "0\nVFOA\n"},
         {{"g VFO 0"}, {"sc1;"}, {}, ""},
-        {{"g STOP 0"}, {"sc0;"}, {"m", "currVFO"}, "FM\n12000\n"},
+        {{"g STOP 0"}, {"sc0;"}, {"m"}, "FM\n12000\n"},
     };
     for (const Row& row : rows) {
         const size_t before = simLog().size();
-        if (row.set.size() == 1) {
+        if (row.set.size() == 1 && row.set[0].find(' ') != std::string::npos) {
             EXPECT_EQ(ask(row.set[0] + "\n", 1), "RPRT 0\n") << row.set[0];
         } else {
             Ran r = rigctl(row.set);
@@ -75,7 +75,7 @@ TEST_F(RigctldRequests, EachBecomesTheRadiosCommandAndReadsBackWhatTheRadioTook)
         ASSERT_TRUE(waitLog("IF;"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const int lines = static_cast<int>(std::count(row.answer.begin(), row.answer.end(), '\n'));
-        if (row.read.size() == 1) {
+        if (row.read.size() == 1 && row.read[0].find(' ') != std::string::npos) {
             EXPECT_EQ(ask(row.read[0] + "\n", lines), row.answer) << row.read[0] << " after " << row.set[0];
         } else {
             EXPECT_EQ(rigctl(row.read).out, row.answer) << row.read[0] << " after " << row.set[0];
@@ -88,7 +88,7 @@ TEST_F(RigctldRequests, EachBecomesTheRadiosCommandAndReadsBackWhatTheRadioTook)
 TEST_F(RigctldRequests, TheMeterAndTheSquelchAreAskedOfTheRadio) {
     // No key pressed: the S-meter is asked for, and answered with the reading.
     const size_t before = simLog().size();
-    Ran r = rigctl({"l", "currVFO", "STRENGTH", "l", "currVFO", "RAWSTR"});
+    Ran r = rigctl({"l", "STRENGTH", "l", "RAWSTR"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
     for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(r.out.substr(at, nl - at));

@@ -19,7 +19,7 @@ TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
     key("r");  // an S-meter reading for the clients to read
     ASSERT_TRUE(waitLog("sm;"));
 
-    Ran r = rigctl({"f", "currVFO", "m", "currVFO", "v", "t", "currVFO", "s", "currVFO", "l", "currVFO", "STRENGTH"});
+    Ran r = rigctl({"f", "m", "v", "t", "s", "l", "STRENGTH"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = linesOf(r.out);
     ASSERT_EQ(got.size(), 8u) << r.out;
@@ -33,7 +33,7 @@ TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
     EXPECT_LE(std::stoi(got[7]), 66) << "S-meter in dB over S9";
 
     size_t before = simLog().size();
-    r = rigctl({"F", "currVFO", "145500000", "M", "currVFO", "USB", "0"});
+    r = rigctl({"F", "145500000", "M", "USB", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(waitRow(4, "VFO A  - 145.500.0"));
     std::vector<std::string> s = sets(before);
@@ -45,14 +45,14 @@ TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
     r = rigctl({"V", "VFOB"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(waitRow(5, "VFO B  - 432.100.0"));
-    r = rigctl({"v", "T", "currVFO", "1"});
+    r = rigctl({"v", "T", "1"});
     EXPECT_EQ(r.out, "VFOB\n");
     ASSERT_TRUE(waitRow(8, "XMIT"));
-    r = rigctl({"t", "currVFO", "T", "currVFO", "0", "S", "currVFO", "1", "VFOA"});
+    r = rigctl({"t", "T", "0", "S", "1", "VFOA"});
     EXPECT_EQ(r.out, "1\n");
     ASSERT_TRUE(waitRow(8, "RCVE"));
     ASSERT_TRUE(waitRow(3, "SPLIT"));
-    r = rigctl({"s", "currVFO", "I", "currVFO", "146000000"});
+    r = rigctl({"s", "I", "146000000"});
     EXPECT_EQ(r.out, "1\nVFOA\n");
     ASSERT_TRUE(waitLog("FA00146000000;"));
     s = sets(before);
@@ -62,7 +62,7 @@ TEST_F(Rigctld, HamlibsRigctlReadsAndSetsThroughRigpilot) {
 
     // A value the radio cannot take: an error code, nothing sent.
     before = simLog().size();
-    r = rigctl({"F", "currVFO", "200000000"});
+    r = rigctl({"F", "200000000"});
     EXPECT_NE((r.out + r.err).find("Invalid parameter"), std::string::npos) << r.out << r.err;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(sets(before), std::vector<std::string>{});
@@ -135,7 +135,7 @@ TEST_F(Rigctld, ListensThroughRestartAndAnswersAnErrorWhileTheRadioIsUnknown) {
     Client c(port);
     // The start-up screen: every command an error, nothing anywhere; only what Hamlib's client
     // asks when it opens is answered, so that it can open.
-    EXPECT_EQ(c.ask("f\nF 145000000\n\\chk_vfo\n", 3), "RPRT -6\nRPRT -6\n1\n");
+    EXPECT_EQ(c.ask("f\nF 145000000\n\\chk_vfo\n", 3), "RPRT -6\nRPRT -6\n0\n");
     key("1");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     EXPECT_EQ(c.ask("f\n"), "144390000\n");
@@ -195,14 +195,15 @@ namespace e2e {
 namespace {
 
 // WSJT-X's split "Rig": split on with VFO B transmitting, then the transmit frequency read to
-// see whether it must be set. \chk_vfo answers 1, so Hamlib's client names VFO B in that read
-// ("f VFOB") instead of a plain "f" that means the VFO in use; it sees VFO B's own frequency,
-// sets the one it wants, and the radio transmits there.
+// see whether it must be set. The state dump says the frequency is not targetable, so Hamlib's
+// client reads VFO B by switching to it and back ("V VFOB", "i", "V VFOA") instead of a plain
+// "f" that means the VFO in use; it sees VFO B's own frequency, sets the one it wants, and the
+// radio transmits there.
 TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
     startShared();
     const size_t before = simLog().size();
-    Ran r = rigctl({"F", "currVFO", "145502000", "S", "currVFO", "1", "VFOB", "i", "currVFO", "x", "currVFO",
-                    "I", "currVFO", "145501000", "i", "currVFO", "x", "currVFO", "k", "currVFO", "T", "currVFO", "1"});
+    Ran r = rigctl({"F", "145502000", "S", "1", "VFOB", "i", "x",
+                    "I", "145501000", "i", "x", "k", "T", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = linesOf(r.out);
     ASSERT_EQ(got.size(), 9u) << r.out << r.err;
@@ -221,17 +222,18 @@ TEST_F(Rigctld, SplitTransmitsWhereTheClientSetVfoB) {
     EXPECT_LT(fb - log.begin(), tx - log.begin()) << "keyed before VFO B held the frequency";
     ASSERT_TRUE(waitRow(8, "XMIT"));
     ASSERT_TRUE(waitRow(3, "SPLIT"));
-    r = rigctl({"T", "currVFO", "0", "S", "currVFO", "0", "VFOA"});
+    r = rigctl({"T", "0", "S", "0", "VFOA"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(waitRow(8, "RCVE"));
     // The panel stayed on VFO A, the dial WSJT-X set.
     EXPECT_NE(row(4).find("VFO A  - 145.502.0"), std::string::npos) << row(4);
 }
 
-// Hamlib's client reads VFO B when it opens (and here asks for it, too): the radio is switched
-// there to be asked and back, and the panel stays as it was, VFO A's line and nothing of VFO B.
+// Hamlib's client reads VFO B when it opens (and here, in the VFO form that
+// --rigctld-vfo-mode serves, names it, too): the radio is switched there to be asked and back,
+// and the panel stays as it was, VFO A's line and nothing of VFO B.
 TEST_F(Rigctld, AClientReadingVfoBLeavesThePanelAsItWas) {
-    startShared();
+    startShared({}, "--rigctld-vfo-mode");
     ASSERT_TRUE(waitRow(4, "VFO A  - 144.390.0"));
     std::vector<std::string> before = screen();
     before.resize(10);

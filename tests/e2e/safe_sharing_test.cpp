@@ -168,7 +168,7 @@ TEST_F(SafeSharing, ReadOnlyClientsReadEverythingAndSetNothing) {
     key("r");
     ASSERT_TRUE(waitLog("sm;"));
     // (Not "i": VFO B's frequency is unknown until the radio has reported it.)
-    Ran r = rigctl({"f", "currVFO", "m", "currVFO", "v", "t", "currVFO", "s", "currVFO", "e", "currVFO", "l", "currVFO", "STRENGTH"});
+    Ran r = rigctl({"f", "m", "v", "t", "s", "e", "l", "STRENGTH"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;
     std::istringstream in(r.out);
@@ -181,8 +181,8 @@ TEST_F(SafeSharing, ReadOnlyClientsReadEverythingAndSetNothing) {
 
     const size_t before = simLog().size();
     for (const std::vector<std::string>& set : std::vector<std::vector<std::string>>{
-             {"F", "currVFO", "145500000"}, {"M", "currVFO", "USB", "0"}, {"V", "VFOB"}, {"T", "currVFO", "1"},
-             {"S", "currVFO", "1", "VFOB"}, {"I", "currVFO", "145600000"}}) {
+             {"F", "145500000"}, {"M", "USB", "0"}, {"V", "VFOB"}, {"T", "1"},
+             {"S", "1", "VFOB"}, {"I", "145600000"}}) {
         r = rigctl(set);
         EXPECT_NE((r.out + r.err).find("Security error"), std::string::npos) << set[0] << ": " << r.out << r.err;
     }

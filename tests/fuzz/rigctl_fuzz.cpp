@@ -146,5 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& c : more.commands) check(isRadioCommand(c), "a command the radio does not take");
         if (readOnly) check(more.commands.empty(), "a set of a client that may only read reached the radio");
     }
+    // A client's own VFO stands (it went quiet, or left) as a switch to a VFO and nothing else,
+    // and a client that may only read has none.
+    const std::vector<std::string> stood = rigctl::StandOwnVfo(chunked, reader.options);
+    check(stood.empty() || (stood.size() == 1 && (stood[0] == "fn0;" || stood[0] == "fn1;")),
+          "a client's own VFO stands as something else than a switch");
+    if (readOnly) check(stood.empty(), "a client that may only read switched the radio");
     return 0;
 }

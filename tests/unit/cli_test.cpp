@@ -129,6 +129,11 @@ TEST(CommandLineFrame, SharingOptionsGoToTheFullScreenProgram) {
     o = dispatchWords({});
     EXPECT_TRUE(o.start.rigctldRules.admits(peer));
     EXPECT_FALSE(o.start.rigctldRules.readsOnly(peer));
+    EXPECT_FALSE(o.start.rigctldVfoMode);
+
+    o = dispatchWords({"--rigctld-vfo-mode"});
+    ASSERT_FALSE(o.status.has_value()) << o.err;
+    EXPECT_TRUE(o.start.rigctldVfoMode);
 
     o = dispatchWords({"--tx-timeout", "0"});
     EXPECT_EQ(o.start.txTimeout, std::optional<int>(0));
@@ -143,10 +148,11 @@ TEST(CommandLineFrame, ServeStartsTheProgramHeadlessWithTheSharingOptions) {
     const auto* peer = reinterpret_cast<const sockaddr*>(&lan);
 
     auto o = dispatchWords({"serve", "--device", "/dev/ttyUSB0", "-v", "--tx-timeout=5", "--rigctld=4540",
-                            "--rigctld-allow=192.168.1.0/24", "--rigctld-read-only"},
+                            "--rigctld-allow=192.168.1.0/24", "--rigctld-read-only", "--rigctld-vfo-mode"},
                            commands());
     ASSERT_FALSE(o.status.has_value()) << o.err;
     EXPECT_TRUE(o.start.headless);
+    EXPECT_TRUE(o.start.rigctldVfoMode);
     EXPECT_TRUE(o.start.verbose);
     EXPECT_EQ(o.start.com1, std::optional<std::string>("/dev/ttyUSB0"));
     EXPECT_EQ(o.start.rigctld, std::optional<std::string>("4540"));

@@ -23,7 +23,7 @@ TEST(ReadOnly, EverySetIsRefusedAndEveryReadAnswered) {
         {"+\\set_ptt 1", "set_ptt: 1\nRPRT -19\n"},
         {"f", "144390000\n"},          {"m", "FM\n12000\n"},                   {"v", "VFOA\n"},
         {"t", "0\n"},                  {"s", "0\nVFOA\n"},                     {"e", "0\n"},
-        {"\\chk_vfo", "1\n"},          {"\\get_powerstat", "1\n"},             {"\\get_lock_mode", "0\nRPRT 0\n"},
+        {"\\chk_vfo", "0\n"},          {"\\get_powerstat", "1\n"},             {"\\get_lock_mode", "0\nRPRT 0\n"},
         {"+\\get_freq", "get_freq:\nFrequency: 144390000\nRPRT 0\n"},
         {"x", "FM\n12000\n"},         {"u LOCK", "0\n"},                     {"j", "0\n"},
         {"U MUTE 1", "RPRT -19\n"},   {"C 885", "RPRT -19\n"},               {"g VFO 0", "RPRT -19\n"},

@@ -81,7 +81,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"t", "0\n", {}},
         {"s", "0\nVFOA\n", {}},  // split off: the VFO in use transmits
         {"e", "0\n", {}},
-        {"\\chk_vfo", "1\n", {}},  // the VFO form, unless the client turns it off
+        {"\\chk_vfo", "0\n", {}},  // the plain form, unless the client asks for the VFO form
         {"\\get_powerstat", "1\n", {}},
         {"F 145000000", "RPRT 0\n", {"FA00145000000;"}},
         {"F  145000000", "RPRT 0\n", {"FA00145000000;"}},  // "F %10.0f" of a tracker
@@ -99,7 +99,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"M FM", "RPRT 0\n", {"md4;"}},
         {"M AM 0", "RPRT -1\n", {}},
         {"M USB wide", "RPRT -1\n", {}},
-        {"V VFOB", "RPRT 0\n", {"fn1;"}},
+        {"V VFOB", "RPRT 0\n", {}},  // the client's own VFO, until it stands (RigctlOwnVfo)
         {"V VFOA", "RPRT 0\n", {"fn0;"}},
         {"V MEM", "RPRT 0\n", {"fn2;"}},
         {"V Sub", "RPRT 0\n", {"dc1;"}},
@@ -161,7 +161,7 @@ TEST(RigctlProtocol, AnswersReadsAndSetsFromTheLastReport) {
         {"\\set_powerstat 0", "RPRT -11\n", {}},
         {"zyx", "RPRT -11\nRPRT -11\n", {}},  // get_xit, and get_ant of "x"
         {std::string("\x01\xff\x80", 3), "RPRT -11\nRPRT -11\nRPRT -11\n", {}},  // each byte a request
-        {"\xf0", "1\n", {}},  // chk_vfo by its byte
+        {"\xf0", "0\n", {}},  // chk_vfo by its byte
         {"\x88", "1\n", {}},  // get_powerstat by its byte
         {"", "", {}},
         {"   ", "", {}},
@@ -205,8 +205,10 @@ TEST(RigctlProtocol, AVfoChosenBeforeTheRadioReportsItIsTheOneLaterRequestsMean)
     radio.info = infoReply("00435500000", '2', '1');  // VFO B known at 435.5 MHz
     radio.report();
     radio.info = infoReply("00144390000", '4', '0');  // VFO A in use
-    // "V VFOB" and "F ..." in one write: the frequency is VFO B's, and so are the reads.
-    EXPECT_EQ(radio.ask("V VFOB").commands, std::vector<std::string>{"fn1;"});
+    // "V VFOB" (it stood: the client went quiet) and "F ..." in one write: the frequency is
+    // VFO B's, and so are the reads.
+    EXPECT_EQ(radio.ask("V VFOB").commands, std::vector<std::string>{});
+    EXPECT_EQ(StandOwnVfo(radio.state, radio.client), std::vector<std::string>{"fn1;"});
     EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
     EXPECT_EQ(radio.ask("f").reply, "435500000\n");
     EXPECT_EQ(radio.ask("F 432100000").commands, std::vector<std::string>{"FB00432100000;"});
@@ -319,7 +321,7 @@ TEST(RigctlProtocol, RefusesEverythingBeforeTheFirstReportAndWithoutLink) {
     // What Hamlib's client asks when it opens is answered all the same, so that it can open
     // while the radio is still being looked for.
     RadioState never;
-    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "1\n");
+    EXPECT_EQ(Answer("\\chk_vfo", never).reply, "0\n");
     EXPECT_EQ(Answer("\\dump_state", never).reply, DumpState());
 }
 
@@ -337,7 +339,7 @@ TEST(RigctlProtocol, ARadioThatDoesNotAnswerRefusesReadsAndSetsUntilItDoes) {
         EXPECT_EQ(o.wait, Reading::None) << request;
     }
     // What a client asks when it opens, and its own connection's choices, are answered.
-    EXPECT_EQ(Answer("\\chk_vfo", radio.state, radio.client, radio.now).reply, "1\n");
+    EXPECT_EQ(Answer("\\chk_vfo", radio.state, radio.client, radio.now).reply, "0\n");
     EXPECT_EQ(Answer("\\dump_state", radio.state, radio.client, radio.now).reply, DumpState());
     EXPECT_EQ(Answer("\\set_vfo_opt 0", radio.state, radio.client, radio.now).reply, "RPRT 0\n");
     // A client that may only read is told so, as ever.
@@ -384,6 +386,100 @@ TEST(RigctlProtocol, DumpStateNamesTheBandsAndEndsAsHamlibReadsIt) {
         EXPECT_NE(dump.find(band), std::string::npos) << band;
     }
     EXPECT_EQ(dump.substr(dump.size() - 5), "done\n");
+    // The frequency not targetable in the plain form, so that Hamlib's client switches to VFO
+    // B and back to reach it; frequency and mode in the VFO form, which names the VFO.
+    EXPECT_NE(dump.find("\ntargetable_vfo=0x2\n"), std::string::npos);
+    radio.ask("\\set_vfo_opt 1");
+    const std::string vfoForm = radio.ask("\\dump_state").reply;
+    EXPECT_EQ(vfoForm, DumpState(true));
+    EXPECT_NE(vfoForm.find("\ntargetable_vfo=0x3\n"), std::string::npos);
+    EXPECT_EQ(vfoForm.size(), dump.size());
+}
+
+// Every client its own VFO: Hamlib's client reaches VFO B by switching to it and back. The
+// switch it undoes never reaches the radio; its reads and sets between go to VFO B, in the
+// single-write forms; another client keeps seeing the radio's VFO.
+TEST(RigctlOwnVfo, ASwitchTheClientUndoesNeverReachesTheRadio) {
+    Radio radio;
+    radio.info = infoReply("00432100000", '2', '1');  // VFO B known at 432.1 MHz, USB
+    radio.report();
+    radio.info = infoReply("00144390000", '4', '0');  // the radio on VFO A
+    radio.report();
+    ClientOptions other;
+    const Case dance[] = {
+        {"V VFOB", "RPRT 0\n", {}},
+        {"v", "VFOB\n", {}},
+        {"f", "432100000\n", {}},
+        {"m", "USB\n2100\n", {}},
+        {"F 432200000", "RPRT 0\n", {"FB00432200000;"}},
+        {"f", "432200000\n", {}},
+        {"M LSB 0", "RPRT 0\n", {"fn1;", "md1;", "fn0;"}},
+        {"S 1 VFOB", "RPRT 0\n", {"sp1;"}},
+        {"I 432300000", "RPRT 0\n", {"FB00432300000;"}},  // the radio transmits on the VFO it is not on
+        {"i", "432300000\n", {}},
+        {"t", "0\n", {}},
+        {"u LOCK", "0\n", {}},
+        {"\\get_vfo_info currVFO", "432300000\nLSB\n2100\n1\n0\n", {}},
+        {"V VFOA", "RPRT 0\n", {}},
+        {"v", "VFOA\n", {}},
+        {"f", "144390000\n", {}},
+        // Hamlib 4.7.2 goes back to "Main", the band in control: nothing to switch either.
+        {"V VFOB", "RPRT 0\n", {}},
+        {"V Main", "RPRT 0\n", {}},
+        {"v", "VFOA\n", {}},
+    };
+    for (const Case& c : dance) {
+        ExpectAnswer(radio, c);
+        EXPECT_EQ(Answer("v", radio.state, other, radio.now).reply, "VFOA\n") << c.request;
+        EXPECT_EQ(Answer("f", radio.state, other, radio.now).reply, "144390000\n") << c.request;
+    }
+    EXPECT_EQ(StandOwnVfo(radio.state, radio.client), std::vector<std::string>{});  // nothing left to stand
+    // The radio goes to VFO B of its own (the keys, another client): the switch is the radio's.
+    radio.ask("V VFOB");
+    radio.info = infoReply("00432300000", '1', '1', '1');
+    radio.report();
+    EXPECT_EQ(radio.ask("v").reply, "VFOB\n");
+    EXPECT_EQ(StandOwnVfo(radio.state, radio.client), std::vector<std::string>{});
+}
+
+// The switch stands, and goes to the radio first, when the client asks for something the radio
+// does only on the VFO it is on: from then on it is the radio's VFO for every client.
+TEST(RigctlOwnVfo, ASwitchStandsForWhatOnlyTheVfoInUseDoes) {
+    const Case cases[] = {
+        {"T 1", "RPRT 0\n", {"fn1;", "tx;"}},
+        {"G UP", "RPRT 0\n", {"fn1;", "up;"}},
+        {"J 10", "RPRT 0\n", {"fn1;", "rc;", "ru;"}},
+        {"j", "0\n", {"fn1;"}},
+        {"U TONE 1", "RPRT 0\n", {"fn1;", "to1;"}},
+        {"R +", "RPRT 0\n", {"fn1;", "os1;"}},
+        {"C 1000", "RPRT 0\n", {"fn1;", "CN12;\r"}},
+        {"g VFO 0", "RPRT 0\n", {"fn1;", "sc1;"}},
+        {"C 1001", "RPRT -1\n", {"fn1;"}},  // refused, but the switch went out
+        {"+T 1", "set_ptt: 1\nRPRT 0\n", {"fn1;", "tx;"}},
+    };
+    for (const Case& c : cases) {
+        Radio radio;
+        radio.ask("V VFOB");
+        ExpectAnswer(radio, c);
+        ClientOptions other;
+        EXPECT_EQ(Answer("v", radio.state, other, radio.now).reply, "VFOB\n") << c.request;
+        EXPECT_EQ(StandOwnVfo(radio.state, radio.client), std::vector<std::string>{}) << c.request;
+    }
+    // Unkeying, the lock and the mute need no switch.
+    for (const char* request : {"T 0", "U LOCK 1", "u MUTE", "U ?", "l STRENGTH"}) {
+        Radio radio;
+        radio.reportMeter("SM0005");
+        radio.ask("V VFOB");
+        const Outcome o = radio.ask(request);
+        EXPECT_EQ(std::count(o.commands.begin(), o.commands.end(), "fn1;"), 0) << request;
+        EXPECT_EQ(radio.ask("v").reply, "VFOB\n") << request;
+    }
+    // Nothing known of VFO B: it is asked of the radio in one write, and the panel's VFO stays.
+    Radio radio;
+    radio.ask("V VFOB");
+    const Outcome o = radio.ask("f");
+    EXPECT_EQ(o.wait, Reading::Vfo);
+    EXPECT_EQ(radio.state.takeQuestions(radio.now), "fn1;IF;fn0;IF;");
 }
 
 TEST(RigctlSession, CutsLinesAnyWayTheyCome) {
@@ -467,7 +563,9 @@ TEST(RigctlReadsAfterSets, AnswerTheValueSetUntilTheRadioHasReportedAfterIt) {
     } cases[] = {
         {"F 145500000", "f", "145500000\n", infoReply("00145500000", '4', '0')},
         {"M CW -1", "m", "CW\n2100\n", infoReply("00144390000", '3', '0')},
-        {"V VFOB", "v", "VFOB\n", infoReply("00432100000", '2', '1')},
+        // The client's own VFO: it did not reach the radio, and is the client's whatever the
+        // radio reports of the VFO it stays on.
+        {"V VFOB", "v", "VFOB\n", infoReply("00432100000", '2', '1'), "VFOB\n"},
         {"V MEM", "v", "MEM\n", infoReply("00145000000", '4', '2')},
         {"T 1", "t", "1\n", infoReply("00144390000", '4', '0', '0', '1')},
         {"S 1 VFOB", "s", "1\nVFOB\n", infoReply("00144390000", '4', '0', '1')},
@@ -638,7 +736,7 @@ TEST(RigctlVfoForms, TheVfoNamedFirstIsTheOneMeant) {
         {"F 145900000", "RPRT 0\n", {"FA00145900000;"}},
         // Requests that take no VFO stay as they are.
         {"v", "VFOA\n", {}},
-        {"V VFOB", "RPRT 0\n", {"fn1;"}},
+        {"V VFOB", "RPRT 0\n", {}},
         {"\\chk_vfo", "1\n", {}},
         {"\\get_powerstat", "1\n", {}},
     };

@@ -379,6 +379,65 @@ TEST_F(ServerOnProgram, AClientReadingVfoBGetsItWhileThePanelStaysOnVfoA) {
     EXPECT_EQ(prog->st.status.lastInfoReply, a.text());
 }
 
+// A read of VFO B right behind a set: the question goes out behind the set's write without
+// waiting for the line to be free, and the read is answered as soon as VFO B's report has come,
+// though the report the set asked for, of VFO A, comes before it.
+TEST_F(ServerOnProgram, AReadOfVfoBRightBehindASetIsAnsweredWhenTheRadioIs) {
+    TestClient c(server.port());
+    c.send("S VFOA 1 VFOB\n");
+    EXPECT_EQ(answer(c), "RPRT 0\n");
+    ASSERT_TRUE(stepUntilWritten("sp1;IF;"));
+    c.send("f VFOB\n");
+    for (int i = 0; i < 5 && link.writes.back() != "fn1;IF;fn0;IF;"; ++i) prog->serve();
+    ASSERT_EQ(link.writes.back(), "fn1;IF;fn0;IF;") << "the question waited for the line";
+    test::Info split = a;
+    split.split = "1";
+    feed(split.text() + ";");  // the answer to the set's "IF;"
+    test::Info bSplit = b;
+    bSplit.split = "1";
+    feed(bSplit.text() + ";" + bSplit.text() + ";");
+    feed(split.text() + ";");
+    std::string got;
+    for (int i = 0; i < 10 && got.find('\n') == std::string::npos; ++i) {
+        prog->serve();
+        got += c.read(1);
+    }
+    EXPECT_EQ(got, "432100000\n") << "not answered when the radio was";
+    feed(split.text() + ";");
+    EXPECT_FALSE(prog->st.look.open);
+    EXPECT_EQ(prog->st.status.lastInfoReply, split.text());
+}
+
+// A client's own VFO stands when the client leaves, or goes quiet for a while: the switch is
+// written then. While the client keeps talking, nothing is.
+TEST_F(ServerOnProgram, AClientsOwnVfoStandsWhenItLeavesOrGoesQuiet) {
+    feedInfo(b);  // VFO B known, then the radio back on VFO A
+    feedInfo(a);
+    link.writes.clear();
+    {
+        TestClient c(server.port());
+        c.send("V VFOB\n");
+        EXPECT_EQ(answer(c), "RPRT 0\n");
+        for (int i = 0; i < 8; ++i) {
+            std::this_thread::sleep_for(rigctl::kOwnVfoStandsAfter / 4);
+            c.send("f\n");
+            EXPECT_EQ(answer(c), "432100000\n");
+        }
+        EXPECT_TRUE(link.writes.empty()) << link.writes.front();
+    }
+    ASSERT_TRUE(stepUntilWritten("fn1;IF;"));
+    feedInfo(b);
+    EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
+
+    link.writes.clear();
+    TestClient c(server.port());
+    c.send("V VFOA\n");
+    EXPECT_EQ(answer(c), "RPRT 0\n");
+    for (int i = 0; i < 10; ++i) prog->serve();
+    EXPECT_TRUE(link.writes.empty());
+    ASSERT_TRUE(stepUntilWritten("fn0;IF;"));
+}
+
 // A look the radio never answers times the request out and is given up: a report of VFO B
 // after it is the radio's own and is drawn.
 TEST_F(ServerOnProgram, ALookTheRadioLeavesUnansweredIsGivenUp) {
@@ -392,18 +451,16 @@ TEST_F(ServerOnProgram, ALookTheRadioLeavesUnansweredIsGivenUp) {
     EXPECT_EQ(con.text(5, 39, 18), "VFO B  - 432.100.0");
 }
 
-// The question goes out in one write with a client's switch to the sub band behind it: the
-// question is still a look. The keys switching the VFO end a look at once.
+// The question goes out in one write with a client's switch to the sub band behind it (both
+// came in the same step): the question is still a look. The keys switching the VFO end a look
+// at once.
 TEST_F(ServerOnProgram, AQuestionWrittenWithABandSwitchBehindItIsStillALook) {
     const std::vector<Cell> panel = cells(1, 12);
     TestClient asks(server.port()), tunes(server.port());
-    tunes.send("F VFOA 145000000\n");  // the line is busy for a while after this one
-    EXPECT_EQ(answer(tunes), "RPRT 0\n");
-    ASSERT_TRUE(stepUntilWritten("FA00145000000;IF;"));
     asks.send("f VFOB\n");
     tunes.send("V Sub\n");
-    EXPECT_EQ(answer(tunes), "RPRT 0\n");
     ASSERT_TRUE(stepUntilWritten("fn1;IF;fn0;IF;dc1;IF;"));
+    EXPECT_EQ(answer(tunes), "RPRT 0\n");
     EXPECT_TRUE(prog->st.look.open);
     EXPECT_EQ(prog->st.look.function, '1');
     EXPECT_EQ(prog->st.look.back, '0');
