@@ -169,6 +169,9 @@ const std::vector<Option>& programOptions() {
         {"rigctld", 0, "[ADDR:]PORT", true,
          "share the radio over the rigctld protocol on PORT or ADDR:PORT (over RIGPILOT_RIGCTLD; "
          "default 127.0.0.1:4532)"},
+        {"flrig", 0, "[ADDR:]PORT", true,
+         "answer flrig's XML-RPC clients (fldigi, Hamlib's FLRig) on PORT or ADDR:PORT, as one more "
+         "kind of rigctld client (default 127.0.0.1:12345)"},
         {"rigctld-allow", 0, "ADDR[/BITS][,...]", false,
          "serve only rigctld clients from these IPv4 or IPv6 addresses or networks; 127.0.0.1 and "
          "::1 always (default: everyone who reaches the port)"},
@@ -180,6 +183,9 @@ const std::vector<Option>& programOptions() {
         {"tx-timeout", 0, "SECONDS", false,
          "unkey the transmitter when a rigctld client has kept it keyed SECONDS without a PTT "
          "command (over RIGPILOT_TX_TIMEOUT; default 0, no time-out)"},
+        {"virtual-port", 0, "PATH", false,
+         "play the radio to a program that knows only a serial port: a pseudo-terminal linked at "
+         "PATH answers the TS-790A's commands (read-only with --rigctld-read-only)"},
         {"tle", 0, "FILE", false,
          "satellites: element sets from FILE (may be given more than once; default: the *.tle and "
          "*.txt files in $XDG_DATA_HOME/rigpilot/elements)"},
@@ -192,6 +198,12 @@ const std::vector<Option>& programOptions() {
          "satellite tracking: a band gets a new frequency when the Doppler correction has moved by "
          "more than HZ in SSB and CW (default 10), at 435 MHz; each band's in proportion to its frequency"},
         {"sat-threshold-fm", 0, "HZ", false, "the same in FM (default 100)"},
+        {"rotctld", 0, "[ADDR:]PORT", true,
+         "point the antenna at the satellite tracked through Hamlib's rotator daemon at PORT or "
+         "ADDR:PORT (default 127.0.0.1:4533)"},
+        {"rot-threshold", 0, "DEGREES", false,
+         "the rotator gets a new position when the antenna is off by more than DEGREES (default 5)"},
+        {"rot-park", 0, nullptr, false, "park the antenna after each LOS"},
         {"reconnect", 0, nullptr, false,
          "on the port error screen, open the port again every second and start over once it opens"},
         kHelpOption,
@@ -253,6 +265,8 @@ namespace {
 std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, const std::string& prog,
                                const std::string& usage, std::FILE* err) {
     if (parsed.has("rigctld")) start.rigctld = parsed.value("rigctld");
+    if (parsed.has("flrig")) start.flrig = parsed.value("flrig");
+    if (parsed.has("virtual-port")) start.virtualPort = parsed.value("virtual-port");
     auto mistake = [&](const std::string& option, const std::string& what) {
         std::fprintf(err, "%s: --%s: %s\n%s\n", prog.c_str(), option.c_str(), what.c_str(), usage.c_str());
         return kExitUsage;
@@ -278,6 +292,35 @@ std::optional<int> takeSharing(const Parsed& parsed, ProgramOptions& start, cons
     return std::nullopt;
 }
 
+// The satellite options of the full screen and of serve.
+std::optional<int> takeSatellite(const Parsed& parsed, ProgramOptions& start, const std::string& prog,
+                                 const std::string& usage, std::FILE* err) {
+    const auto number = [&](const char* name, double low, double high, const char* unit, std::optional<double>& to) {
+        if (!parsed.has(name)) return true;
+        const std::string v = parsed.value(name);
+        char* end = nullptr;
+        const double x = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(x >= low && x <= high)) {
+            std::fprintf(err, "%s: --%s: '%s' is not a number of %s from %g to %g\n%s\n", prog.c_str(), name, v.c_str(),
+                         unit, low, high, usage.c_str());
+            return false;
+        }
+        to = x;
+        return true;
+    };
+    if (!number("sat-threshold-ssb", 1, 10000, "hertz", start.satThresholdSsb) ||
+        !number("sat-threshold-fm", 1, 10000, "hertz", start.satThresholdFm) ||
+        !number("rot-threshold", 0.1, 45, "degrees", start.rotThreshold))
+        return kExitUsage;
+    if (parsed.has("sat-time")) start.satTime = parsed.value("sat-time");
+    start.tle = parsed.values("tle");
+    if (parsed.has("qth")) start.qth = parsed.value("qth");
+    if (parsed.has("rotctld")) start.rotctld = parsed.value("rotctld");
+    start.rotPark = parsed.has("rot-park");
+    if (parsed.has("track")) start.track = parsed.value("track");
+    return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<Option>& serveOptions() {
@@ -289,10 +332,19 @@ const std::vector<Option>& serveOptions() {
         };
         for (const Option& shared : programOptions()) {
             const std::string name = shared.longName;
-            if (name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
-                name == "tx-timeout") {
+            if (name == "flrig" || name == "rigctld-allow" || name == "rigctld-read-only" || name == "rigctld-vfo-mode" ||
+                name == "tx-timeout" || name == "virtual-port") {
                 o.push_back(shared);
             }
+        }
+        o.push_back({"track", 0, "SAT[,SAT...]", false,
+                     "work every pass of these satellites unattended; SAT:N or SAT:NAME for a transponder "
+                     "other than the first"});
+        for (const Option& shared : programOptions()) {
+            const std::string name = shared.longName;
+            if (name == "tle" || name == "qth" || name == "sat-time" || name.rfind("sat-threshold", 0) == 0 ||
+                name.rfind("rot", 0) == 0)
+                o.push_back(shared);
         }
         o.push_back({"verbose", 'v', nullptr, false, "log every command written to the radio as well"});
         return o;
@@ -329,6 +381,7 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
         start.headless = true;
         start.verbose = parsed->has("verbose");
         if (parsed->has("device")) start.com1 = parsed->value("device");
+        if (auto status = takeSatellite(*parsed, start, prog, commandUsage(c), err)) return status;
         return takeSharing(*parsed, start, prog, commandUsage(c), err);
     }
 
@@ -350,21 +403,7 @@ std::optional<int> dispatch(const std::vector<std::string>& args, const std::vec
     if (parsed->has("com1")) start.com1 = parsed->value("com1");
     if (parsed->has("com2")) start.com2 = parsed->value("com2");
     start.reconnect = parsed->has("reconnect");
-    for (const char* name : {"sat-threshold-ssb", "sat-threshold-fm"}) {
-        if (!parsed->has(name)) continue;
-        const std::string v = parsed->value(name);
-        char* end = nullptr;
-        const double hz = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end != '\0' || !(hz >= 1 && hz <= 10000)) {
-            std::fprintf(err, "rigpilot: --%s: '%s' is not a number of hertz from 1 to 10000\n%s\n", name, v.c_str(),
-                         usageLine().c_str());
-            return kExitUsage;
-        }
-        (std::string(name) == "sat-threshold-ssb" ? start.satThresholdSsb : start.satThresholdFm) = hz;
-    }
-    if (parsed->has("sat-time")) start.satTime = parsed->value("sat-time");
-    start.tle = parsed->values("tle");
-    if (parsed->has("qth")) start.qth = parsed->value("qth");
+    if (auto status = takeSatellite(*parsed, start, "rigpilot", usageLine(), err)) return status;
     return takeSharing(*parsed, start, "rigpilot", usageLine(), err);
 }
 

@@ -87,14 +87,23 @@ struct ProgramOptions {
     std::optional<std::string> com1;     // serve: --device
     std::optional<std::string> com2;
     std::optional<std::string> rigctld;  // where to listen for rigctld clients ("" = 127.0.0.1:4532)
+    std::optional<std::string> flrig;    // where to listen for flrig clients ("" = 127.0.0.1:12345)
     std::optional<int> txTimeout;        // seconds a client may keep the transmitter keyed; 0 off
     ClientRules rigctldRules;            // who may connect, who may only read
     bool rigctldVfoMode = false;         // the clients name the VFO first (\chk_vfo answers 1)
+    std::optional<std::string> virtualPort;  // the link to a pseudo-terminal that plays the radio
     // Satellite work: the satellite clock's start (--sat-time), the Doppler thresholds.
     std::optional<std::string> satTime;
     std::vector<std::string> tle;    // element files (none: the element directory's)
     std::optional<std::string> qth;  // the station (none: RIGPILOT_QTH)
     std::optional<double> satThresholdSsb, satThresholdFm;
+    // The antenna: the rotator daemon ([HOST:]PORT, "" = 127.0.0.1:4533), the pointing
+    // threshold in degrees, park after LOS.
+    std::optional<std::string> rotctld;
+    std::optional<double> rotThreshold;
+    bool rotPark = false;
+    // serve --track: the satellites whose passes are worked ("FO-29,AO-7:2,SO-50:FM").
+    std::optional<std::string> track;
 };
 
 // The text of --tx-timeout or RIGPILOT_TX_TIMEOUT: whole seconds from 0 (no time-out) to

@@ -15,6 +15,7 @@
 #include "platform/headless_console.h"
 #include "platform/posix_serial.h"
 #include "platform/service_notify.h"
+#include "platform/socket.h"
 #include "rigctl/server.h"
 #include "satellite/calibration.h"
 #include "satellite/contact.h"
@@ -53,24 +54,35 @@ std::unique_ptr<RigctldServer> openServer(const cli::ProgramOptions& start, bool
     std::optional<std::string> listen = start.rigctld;
     if (const char* v = std::getenv("RIGPILOT_RIGCTLD"); !listen && v && *v) listen = v;
     if (!listen && always) listen = "";
-    if (!listen) return nullptr;
+    if (!listen && !start.flrig && !start.virtualPort) return nullptr;
     std::string error;
-    const auto address = ParseListenAddress(*listen, error);
-    if (!address) {
-        std::fprintf(stderr, "%s: rigctld: %s\n", prog, error.c_str());
+    std::optional<ListenAddress> address;
+    if (listen) address = ParseListenAddress(*listen, error);
+    std::optional<ListenAddress> flrig;
+    if (start.flrig) flrig = ParseListenAddress(start.flrig->empty() ? "12345" : *start.flrig, error);
+    if ((listen && !address) || (start.flrig && !flrig)) {
+        std::fprintf(stderr, "%s: %s: %s\n", prog, listen && !address ? "rigctld" : "flrig", error.c_str());
         status = start.headless ? cli::kExitUsage : cli::kExitFailure;
         return nullptr;
     }
     try {
-        auto server = std::make_unique<RigctldServer>(*address);
+        auto server = address ? std::make_unique<RigctldServer>(*address) : std::make_unique<RigctldServer>();
+        if (flrig) server->listenFlrig(*flrig);
         server->setRules(start.rigctldRules);
         server->setVfoForm(start.rigctldVfoMode);
         server->setTxTimeout(std::chrono::seconds(txTimeout.value_or(0)));
-        const bool v6 = address->host.find(':') != std::string::npos;
-        where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
+        if (start.virtualPort) server->openVirtualPort(*start.virtualPort, start.rigctldRules.readOnlyAll);
+        if (address) {
+            const bool v6 = address->host.find(':') != std::string::npos;
+            where = (v6 ? "[" + address->host + "]" : address->host) + ":" + std::to_string(server->port());
+        }
         return server;
     } catch (ListenFailure& f) {
         std::fprintf(stderr, "%s: %s\n", prog, f.message.c_str());
+        status = cli::kExitFailure;
+        return nullptr;
+    } catch (PseudoTerminalFailure& f) {
+        std::fprintf(stderr, "%s: --virtual-port: %s\n", prog, f.message.c_str());
         status = cli::kExitFailure;
         return nullptr;
     }
@@ -92,14 +104,15 @@ bool unkeyForTheEnd(RigctldServer* server, SerialLink& port) {
 // the Doppler thresholds and the satellites; the service serves the rigctld clients too, at the
 // step boundary. A mistake in the options is reported and gives the exit status.
 std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServer* server, cli::Sky& sky,
-                                   std::unique_ptr<satellite::SatelliteService>& service) {
+                                   std::unique_ptr<satellite::SatelliteService>& service, const char* prog = "rigpilot",
+                                   const std::string& usageText = cli::usageLine()) {
     satellite::SatelliteClock satClock;
     if (start.satTime) {
         std::string error;
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         const auto c = satellite::SatelliteClock::fromOption(*start.satTime, now, error);
         if (!c) {
-            std::fprintf(stderr, "rigpilot: %s\n%s\n", error.c_str(), cli::usageLine().c_str());
+            std::fprintf(stderr, "%s: %s\n%s\n", prog, error.c_str(), usageText.c_str());
             return cli::kExitUsage;
         }
         satClock = *c;
@@ -119,11 +132,11 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
         const bool sets = !start.tle.empty() ||
                           (listFiles(cli::elementDirectory(), {".tle", ".txt"}, files, error) && !files.empty());
         if (station && sets) {
-            const auto usage = [](const std::string& what) {
-                std::fprintf(stderr, "rigpilot: %s\n%s\n", what.c_str(), cli::usageLine().c_str());
+            const auto usage = [&](const std::string& what) {
+                std::fprintf(stderr, "%s: %s\n%s\n", prog, what.c_str(), usageText.c_str());
                 return cli::kExitUsage;
             };
-            if (auto status = cli::loadSky("rigpilot", start.qth, start.tle, sky, stderr, usage)) return *status;
+            if (auto status = cli::loadSky(prog, start.qth, start.tle, sky, stderr, usage)) return *status;
             entries = satellite::EntriesFor(sky.sets, sky.table, sky.station);
         } else if (!station) {
             missing = "NO STATION: GIVE --qth LOCATOR OR SET RIGPILOT_QTH";
@@ -131,9 +144,48 @@ std::optional<int> setUpSatellites(const cli::ProgramOptions& start, RigctldServ
             missing = "NO ELEMENT SETS: GIVE --tle FILE OR PUT THEM IN " + cli::elementDirectory();
         }
     }
+    // Unattended: the satellites named, each with its transponder; without the station and the
+    // sets there is nothing to work.
+    std::vector<std::pair<int, int>> every;
+    if (start.track) {
+        std::string error;
+        const auto chosen = missing.empty() ? satellite::ChooseTracked(*start.track, entries, error) : std::nullopt;
+        if (!chosen) {
+            std::fprintf(stderr, "%s: --track: %s\n%s\n", prog, missing.empty() ? error.c_str() : missing.c_str(),
+                         usageText.c_str());
+            return cli::kExitUsage;
+        }
+        every = *chosen;
+    }
+    // The antenna, through the rotator daemon.
+    std::unique_ptr<satellite::RotctldLink> rotator;
+    if (start.rotctld) {
+        std::string error;
+        auto address = start.rotctld->empty() ? ListenAddress{"127.0.0.1", "4533"} : ParseListenAddress(*start.rotctld, error);
+        if (!address || address->port == "0") {
+            std::fprintf(stderr, "%s: --rotctld: %s\n%s\n", prog,
+                         address ? "port 0 is not a rotator's port" : error.c_str(), usageText.c_str());
+            return cli::kExitUsage;
+        }
+        // The name is looked up once, here: the connections made again later never wait on
+        // the resolver.
+        const auto numeric = numericAddress(address->host, address->port, error);
+        if (!numeric) {
+            std::fprintf(stderr, "%s: --rotctld: %s: %s\n", prog, address->host.c_str(), error.c_str());
+            return cli::kExitFailure;
+        }
+        rotator = std::make_unique<satellite::RotctldLink>(*numeric, address->port);
+    }
     service = std::make_unique<satellite::SatelliteService>(server, satClock, std::move(entries), settings);
     auto& satellites = *service;
     if (!missing.empty()) satellites.page().setEmptyText(missing);
+    if (rotator) {
+        satellite::PointingSettings pointing;
+        if (start.rotThreshold) pointing.thresholdDeg = *start.rotThreshold;
+        pointing.parkAfterLos = start.rotPark;
+        satellites.setRotator(std::move(rotator), pointing);
+    }
+    if (!every.empty()) satellites.trackEvery(every);
     // A calibration is kept in the user's copy of the transponder table, made from the table
     // read where there is none yet.
     satellites.onCalibrated = [&sky](const satellite::SatelliteEntry& e, int transponder, double hz) {
@@ -209,6 +261,13 @@ int RunHeadless(const cli::ProgramOptions& start) {
     std::unique_ptr<RigctldServer> server =
         openServer(start, true, prog, "Usage: rigpilot serve [OPTIONS]", status, where);
     if (!server) return status;
+    // Satellite work without the screen: passes worked unattended, the antenna pointed.
+    cli::Sky sky;
+    std::unique_ptr<satellite::SatelliteService> satellites;
+    if (start.track || start.rotctld) {
+        if (auto mistake = setUpSatellites(start, server.get(), sky, satellites, prog, "Usage: rigpilot serve [OPTIONS]"))
+            return *mistake;
+    }
 
     PosixSerialPort port;
     SystemClock clock;
@@ -219,6 +278,10 @@ int RunHeadless(const cli::ProgramOptions& start) {
     Platform platform{console, port, clock, shell};
     platform.com1 = devicePath(start.com1, "RIGPILOT_COM1", platform.com1);
     platform.clients = server.get();
+    if (satellites) {
+        platform.clients = satellites.get();
+        satellites->onTell = [&log](const std::string& text) { log.line("satellite: " + text); };
+    }
     server->tellClients(&log);
     platform.headless = true;
     platform.watchSilence = true;

@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,71 @@ std::optional<Connection> Listener::accept() {
     if (fd < 0) return std::nullopt;
     setNonBlocking(fd);
     return Connection(fd, peer);
+}
+
+int Connection::connectOutcome(std::string& error) {
+    pollfd p{fd_, POLLOUT, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n < 0) return tryAgain() ? 0 : (error = std::strerror(errno), -1);
+    if (n == 0) return 0;
+    int failure = 0;
+    socklen_t len = sizeof failure;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &failure, &len) != 0) failure = errno;
+    if (failure == 0 && (p.revents & (POLLERR | POLLHUP)) == 0) return 1;
+    error = std::strerror(failure != 0 ? failure : ECONNREFUSED);
+    return -1;
+}
+
+std::optional<std::string> numericAddress(const std::string& host, const std::string& port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        error = ::gai_strerror(r);
+        return std::nullopt;
+    }
+    char text[INET6_ADDRSTRLEN] = "";
+    const int r = ::getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
+    ::freeaddrinfo(found);
+    if (r != 0) {
+        error = ::gai_strerror(r);
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+std::optional<Connection> connect(const std::string& host, const std::string& port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        error = ::gai_strerror(r);
+        return std::nullopt;
+    }
+    error = "no address";
+    std::optional<Connection> made;
+    for (addrinfo* ai = found; ai && !made; ai = ai->ai_next) {
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            continue;
+        }
+        setNonBlocking(fd);
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            sockaddr_storage peer{};
+            std::memcpy(&peer, ai->ai_addr, std::min(sizeof peer, static_cast<size_t>(ai->ai_addrlen)));
+            made.emplace(fd, peer);
+        } else {
+            error = std::strerror(errno);
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    return made;
 }
 
 bool ReadyCheck::poll() { return ::poll(fds_.data(), static_cast<nfds_t>(fds_.size()), 0) > 0; }

@@ -48,11 +48,23 @@ public:
     // kNothingNow or kFailed.
     long sendSome(std::string_view data);
     void close();
+    // For a connection that connect() started: 1 made, 0 still being made, -1 failed (`error`
+    // says why). Asks without waiting.
+    int connectOutcome(std::string& error);
 
 private:
     int fd_ = -1;
     sockaddr_storage peer_{};
 };
+
+// The numeric address of `host` (a numeric address or a name, looked up now, which may take
+// the resolver's time) for TCP port `port`; nothing, and `error` set, when it has none.
+std::optional<std::string> numericAddress(const std::string& host, const std::string& port, std::string& error);
+
+// Starts a non-blocking TCP connection to `host` (a numeric address; a name is looked up here)
+// and `port` (digits); nothing, and `error` set, when it fails at once. connectOutcome() tells
+// when it is made.
+std::optional<Connection> connect(const std::string& host, const std::string& port, std::string& error);
 
 // A listening TCP socket, non-blocking.
 class Listener {

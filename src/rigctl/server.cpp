@@ -19,13 +19,15 @@ constexpr size_t kMeterReplyChars = 7;
 constexpr size_t kBusyReplyChars = 4;
 // While a client's answers wait for it to read, the program looks again this often.
 constexpr int kOutputRetryMs = 10;
+// While no program holds the virtual port, it is looked at this often for one that opens it.
+constexpr int kPortLookMs = 100;
 
-Listener listenOn(const ListenAddress& where, int backlog) {
+Listener listenOn(const ListenAddress& where, int backlog, const char* whom = "rigctld") {
     try {
         return Listener(where.host, where.port, backlog);
     } catch (SocketFailure& f) {
-        throw ListenFailure{"cannot listen for rigctld clients on address " + where.host + " port " +
-                            where.port + ": " + f.reason};
+        throw ListenFailure{std::string("cannot listen for ") + whom + " clients on address " + where.host +
+                            " port " + where.port + ": " + f.reason};
     }
 }
 
@@ -87,13 +89,25 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text, std::st
 RigctldServer::RigctldServer(const ListenAddress& where)
     : listener_(listenOn(where, static_cast<int>(kMaxClients))) {}
 
+RigctldServer::RigctldServer() = default;
+
+void RigctldServer::listenFlrig(const ListenAddress& where) {
+    flrigListener_.emplace(listenOn(where, static_cast<int>(kMaxClients), "flrig"));
+}
+
 RigctldServer::~RigctldServer() { closeAll(); }
 
 void RigctldServer::watch(std::vector<int>& fds) const {
-    if (Clock::now() >= acceptPausedUntil_) fds.push_back(listener_.fd());
+    if (Clock::now() >= acceptPausedUntil_) {
+        if (listener_) fds.push_back(listener_->fd());
+        if (flrigListener_) fds.push_back(flrigListener_->fd());
+    }
     for (const auto& c : clients_) {
         if (!c->sentAll) fds.push_back(c->conn.fd());
     }
+    // Nobody on the virtual port: its master reports a hang-up all the time, so it is looked
+    // at now and then instead of waited on.
+    if (port_ && portHeld_) fds.push_back(port_->fd());
 }
 
 int RigctldServer::msUntilDue() const {
@@ -112,19 +126,26 @@ int RigctldServer::msUntilDue() const {
         if (c->session.options.ownVfo && !c->session.parked()) {
             until(c->session.lastAnswered() + rigctl::kOwnVfoStandsAfter);
         }
+        if (c->flrig) {
+            if (const auto d = c->flrig->deadline()) until(*d);
+        }
     }
     atMost(guard_.msUntilDue(now));
     // A client behind with its requests is served again at once.
     if (std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return c->session.behind(); })) atMost(0);
     // Answers waiting for a client to read them are tried again shortly.
     const bool waiting = std::any_of(clients_.begin(), clients_.end(), [](const auto& c) { return !c->output.empty(); });
-    if (waiting) atMost(kOutputRetryMs);
+    if (waiting || !portOutput_.empty()) atMost(kOutputRetryMs);
+    if (port_ && !portHeld_) atMost(kPortLookMs);
+    if (port_ && cat_.waiting()) until(cat_.deadline());
+    if (port_ && cat_.ownVfo() != '\0') until(cat_.ownVfoStandsAt());
+    if (port_ && cat_.autoInfo()) atMost(kOutputRetryMs * 5);
     return ms;
 }
 
-void RigctldServer::accept() {
+void RigctldServer::accept(Listener& listener, bool flrig) {
     // Until none is left waiting (or accepting fails: it is tried again next time).
-    while (std::optional<Connection> conn = listener_.accept()) {
+    while (std::optional<Connection> conn = listener.accept()) {
         // One not allowed is closed before anything is read, as is one over the limit.
         const auto refuse = [&](const char* why) {
             if (events_) events_->client({ClientEvent::Refused, 0, PeerText(conn->peer()), false, why});
@@ -141,6 +162,7 @@ void RigctldServer::accept() {
         c->id = ++nextId_;
         c->session.options.readOnly = rules_.readsOnly(c->conn.peer());
         c->session.options.vfoFirst = vfoForm_;
+        if (flrig) c->flrig = std::make_unique<rigctl::FlrigConnection>();
         if (events_) {
             events_->client({ClientEvent::Connected, c->id, PeerText(c->conn.peer()), c->session.options.readOnly, ""});
         }
@@ -148,11 +170,15 @@ void RigctldServer::accept() {
     }
     // Out of descriptors: the waiting connection keeps the listening socket readable, so it is
     // left out of the wait for a while instead of waking the program at once, again and again.
-    if (listener_.exhausted()) acceptPausedUntil_ = Clock::now() + kAcceptPause;
+    if (listener.exhausted()) acceptPausedUntil_ = Clock::now() + kAcceptPause;
 }
 
 void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
-    c.output += out.reply;
+    if (c.flrig) {
+        c.flrig->collect(out.reply);
+    } else {
+        c.output += out.reply;
+    }
     for (const std::string& command : out.commands) {
         if (command == wire::kTransmit || command == wire::kReceive) {
             guard_.clientPtt(c.id, command == wire::kTransmit, Clock::now());
@@ -161,6 +187,23 @@ void RigctldServer::take(Client& c, const rigctl::Outcome& out) {
         asked_ = true;
     }
     if (out.close) c.closing = true;
+    if (c.flrig && !c.session.parked()) c.flrig->answered(c.output);
+}
+
+bool RigctldServer::pumpFlrig(Client& c, Clock::time_point now) {
+    std::string line;
+    while (!c.session.parked() && !c.flrig->inHand() && c.output.size() <= kMaxOutput) {
+        if (!c.flrig->next(line, c.output)) break;
+        rigctl::Outcome out;
+        c.session.feed(line + "\n", radio_, out, now);
+        take(c, out);
+    }
+    if (c.flrig->bad()) {
+        c.ended = c.flrig->error();
+        return false;
+    }
+    if (c.flrig->closeAfter() && !c.flrig->inHand()) c.closing = true;
+    return true;
 }
 
 bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
@@ -182,6 +225,11 @@ bool RigctldServer::readFrom(Client& c, Clock::time_point now) {
             return false;
         }
         total += static_cast<size_t>(n);
+        if (c.flrig) {
+            c.flrig->feed(std::string_view(buf, static_cast<size_t>(n)), now);
+            if (!pumpFlrig(c, now)) return false;
+            continue;
+        }
         rigctl::Outcome out;
         const bool fits = c.session.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
         take(c, out);
@@ -256,20 +304,26 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
     radio_.update(radio, now);
     for (auto& c : clients_) c->session.newTurn();
     ready_.clear();
-    ready_.add(listener_.fd());
     for (const auto& c : clients_) ready_.add(c->conn.fd(), !c->sentAll);
+    const size_t listeners = clients_.size();
+    if (listener_) ready_.add(listener_->fd());
+    if (flrigListener_) ready_.add(flrigListener_->fd());
     if (ready_.poll()) {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = *clients_[i];
             bool keep = true;
-            if (ready_.ready(i + 1)) keep = readFrom(c, now);
+            if (ready_.ready(i)) keep = readFrom(c, now);
             if (!keep) {
                 // Whatever it was still owed goes with it if the socket takes it.
                 writeTo(c);
                 drop(c);
             }
         }
-        if (ready_.readable(0) && now >= acceptPausedUntil_) accept();
+        if (now >= acceptPausedUntil_) {
+            size_t at = listeners;
+            if (listener_ && ready_.readable(at++)) accept(*listener_, false);
+            if (flrigListener_ && ready_.readable(at)) accept(*flrigListener_, true);
+        }
     }
     // Lines parked for a reading go on once it has come, or has not in time; lines of a client
     // behind go on with this turn's work.
@@ -281,6 +335,16 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
             continue;
         }
         take(*c, out);
+        if (c->flrig && !pumpFlrig(*c, now)) drop(*c);
+    }
+    // An flrig client that began a request and has not finished it in time is closed.
+    for (auto& c : clients_) {
+        if (!c->conn.isOpen() || !c->flrig) continue;
+        const auto d = c->flrig->deadline();
+        if (d && now >= *d && !c->flrig->inHand()) {
+            c->ended = "a request not whole within 10 s";
+            drop(*c);
+        }
     }
     // A client's own VFO stands once the client has been quiet for a while.
     for (auto& c : clients_) {
@@ -298,6 +362,7 @@ void RigctldServer::serve(const rigctl::RadioView& radio, const std::function<vo
                    clients_.end());
     // The transmitter a client left keyed: the receive command goes with the sets. What the
     // radio reports decides, not the sets just answered.
+    servePort(now);
     const std::string& info = radio_.reported();
     const auto unkey = guard_.observe(radio_.known(), info.size() > 28 && info[28] == '1', now);
     if (unkey != rigctl::TransmitGuard::Unkey::None) {
@@ -354,6 +419,66 @@ rigctl::TransmitGuard::Unkey RigctldServer::takeUnkeyed() {
     const auto why = unkeyed_;
     unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     return why;
+}
+
+void RigctldServer::openVirtualPort(const std::string& path, bool readOnly) {
+    port_ = std::make_unique<PseudoTerminal>(path);
+    cat_.readOnly = readOnly;
+}
+
+void RigctldServer::takeFromPort(const rigctl::Outcome& out) {
+    portOutput_ += out.reply;
+    for (const std::string& command : out.commands) {
+        if (command == wire::kTransmit || command == wire::kReceive) {
+            guard_.clientPtt(portId_, command == wire::kTransmit, Clock::now());
+        }
+        sets_.add(command);
+        asked_ = true;
+    }
+}
+
+void RigctldServer::servePort(Clock::time_point now) {
+    if (!port_) return;
+    const bool held = port_->held();
+    if (held && !portHeld_) {
+        portHeld_ = true;
+        portId_ = ++nextId_;
+        cat_.reset();
+        portOutput_.clear();
+        if (events_) events_->client({ClientEvent::Connected, portId_, port_->linkPath(), cat_.readOnly, ""});
+    }
+    if (!portHeld_) return;
+    // What the program wrote before it went away is still carried out.
+    char buf[4096];
+    size_t total = 0;
+    while (total < kReadPerServe) {
+        const long n = port_->readSome(buf, sizeof buf);
+        if (n <= 0) break;
+        total += static_cast<size_t>(n);
+        rigctl::Outcome out;
+        cat_.feed(std::string_view(buf, static_cast<size_t>(n)), radio_, out, now);
+        takeFromPort(out);
+    }
+    rigctl::Outcome out;
+    cat_.resume(radio_, out, now);
+    takeFromPort(out);
+    if (!held) {
+        // Gone (the slave closed): a transmitter it keyed is unkeyed, as for a vanished client.
+        portHeld_ = false;
+        // Its own VFO stands, as for a rigctld client whose connection ends.
+        rigctl::Outcome last;
+        last.commands = cat_.standOwnVfo(radio_);
+        takeFromPort(last);
+        portOutput_.clear();
+        port_->discardOutput();
+        cat_.reset();
+        guard_.clientEnded(portId_, false);
+        if (events_) events_->client({ClientEvent::Closed, portId_, "", false, "the virtual port was closed"});
+        return;
+    }
+    portOutput_.erase(0, port_->writeSome(portOutput_));
+    // A program that reads none of its answers loses the oldest.
+    if (portOutput_.size() > kMaxOutput) portOutput_.erase(0, portOutput_.size() - kMaxOutput);
 }
 
 void RigctldServer::closeAll() {

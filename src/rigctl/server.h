@@ -15,7 +15,10 @@
 #include "core/client_service.h"
 #include "core/station_events.h"
 #include "platform/address_list.h"
+#include "platform/pseudo_terminal.h"
 #include "platform/socket.h"
+#include "rigctl/cat_port.h"
+#include "rigctl/flrig.h"
 #include "rigctl/protocol.h"
 #include "rigctl/transmit_guard.h"
 
@@ -47,11 +50,17 @@ public:
 
     // Binds and listens at once; throws ListenFailure.
     explicit RigctldServer(const ListenAddress& where);
+    // Without a rigctld socket: only the flrig clients (listenFlrig) are served.
+    RigctldServer();
     ~RigctldServer() override;
     RigctldServer(const RigctldServer&) = delete;
     RigctldServer& operator=(const RigctldServer&) = delete;
 
-    int port() const { return listener_.port(); }  // the port bound (useful when 0 was asked for)
+    int port() const { return listener_ ? listener_->port() : -1; }  // the port bound (useful when 0 was asked for)
+    // Also serves flrig's XML-RPC clients (rigctl/flrig.h) there, as clients like the others;
+    // throws ListenFailure.
+    void listenFlrig(const ListenAddress& where);
+    int flrigPort() const { return flrigListener_ ? flrigListener_->port() : -1; }
     size_t clientCount() const { return clients_.size(); }
 
     // Appends the descriptors to wait on: the listening socket and every client.
@@ -71,6 +80,11 @@ public:
     // does not report) and the information replies it asks for count for the clients too.
     void keysWrote(const std::string& text) override { radio_.sawWrite(text); }
 
+    // The virtual radio port (--virtual-port): a pseudo-terminal linked at `path` that answers
+    // a program as the radio would; that program is one more client. Throws PseudoTerminalFailure.
+    void openVirtualPort(const std::string& path, bool readOnly);
+    const PseudoTerminal* virtualPort() const { return port_.get(); }
+
     // Closes every connection (the operator quits).
     void closeAll();
 
@@ -86,7 +100,7 @@ public:
     void keyboardPtt(bool transmit) override { guard_.keyboardPtt(transmit, Clock::now()); }
     // Why the server last sent the receive command of its own accord, once.
     rigctl::TransmitGuard::Unkey takeUnkeyed();
-    size_t connected() const override { return clients_.size(); }
+    size_t connected() const override { return clients_.size() + (portHeld_ ? 1 : 0); }
     bool clientKeyed() const override { return guard_.clientKeyed(); }
     // Told of every client that comes, goes or is turned away; nullptr: nobody.
     void tellClients(StationEvents* events) { events_ = events; }
@@ -120,9 +134,14 @@ private:
         bool sentAll = false;
         std::uint64_t id = 0;   // for the transmit guard
         std::string ended;      // how the connection ended, for the log
+        // An flrig client: its HTTP requests become the request lines of `session`.
+        std::unique_ptr<rigctl::FlrigConnection> flrig;
     };
 
-    void accept();
+    void accept(Listener& listener, bool flrig);
+    // An flrig client's next requests, while none waits for its answer; false when the
+    // client is to be closed now.
+    bool pumpFlrig(Client& c, Clock::time_point now);
     // Reads and answers; false when the client is to be closed now.
     bool readFrom(Client& c, Clock::time_point now);
     // Takes what a client's lines gave: the answers for it, the sets for the radio.
@@ -131,8 +150,12 @@ private:
     void flushSets(const std::function<void(const std::string&)>& send, Clock::time_point now);
     // Closes a client's socket; the transmit guard learns how it ended.
     void drop(Client& c);
+    // The virtual port's program: whether it came or went, its commands, its answers.
+    void servePort(Clock::time_point now);
+    void takeFromPort(const rigctl::Outcome& out);
 
-    Listener listener_;
+    std::optional<Listener> listener_;
+    std::optional<Listener> flrigListener_;
     std::vector<std::unique_ptr<Client>> clients_;
     rigctl::RadioState radio_;
     rigctl::SetQueue sets_;
@@ -150,6 +173,11 @@ private:
     rigctl::TransmitGuard::Unkey unkeyed_ = rigctl::TransmitGuard::Unkey::None;
     std::uint64_t nextId_ = 0;
     StationEvents* events_ = nullptr;
+    std::unique_ptr<PseudoTerminal> port_;
+    rigctl::CatPort cat_;
+    std::string portOutput_;
+    bool portHeld_ = false;     // a program holds the slave open
+    std::uint64_t portId_ = 0;  // that program, for the transmit guard
 };
 
 }  // namespace rp

@@ -1,6 +1,7 @@
 #include "satellite/entries.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "core/bands.h"
@@ -92,6 +93,69 @@ std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& set
             return p;
         };
         out.push_back(std::move(e));
+    }
+    return out;
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trimmed(const std::string& s) {
+    const size_t from = s.find_first_not_of(' ');
+    if (from == std::string::npos) return "";
+    return s.substr(from, s.find_last_not_of(' ') - from + 1);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<int, int>>> ChooseTracked(const std::string& text,
+                                                              const std::vector<SatelliteEntry>& entries,
+                                                              std::string& error) {
+    std::vector<std::pair<int, int>> out;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        const std::string item = Trimmed(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        const size_t colon = item.find(':');
+        const std::string name = Trimmed(item.substr(0, colon));
+        const std::string which = colon == std::string::npos ? "" : Trimmed(item.substr(colon + 1));
+        int found = -1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (Upper(entries[i].name) == Upper(name)) found = static_cast<int>(i);
+        }
+        if (name.empty()) {
+            error = "an empty satellite name in '" + text + "'";
+            return std::nullopt;
+        }
+        if (found < 0) {
+            error = "no satellite '" + name + "' with an element set and a transponder in the table";
+            return std::nullopt;
+        }
+        const auto& xp = entries[static_cast<size_t>(found)].transponders;
+        if (xp.empty()) {
+            error = name + " has no transponder in the radio's bands";
+            return std::nullopt;
+        }
+        int transponder = which.empty() ? 0 : -1;
+        if (!which.empty() && which.find_first_not_of("0123456789") == std::string::npos && which.size() <= 3) {
+            const int n = std::stoi(which);
+            if (n >= 1 && n <= static_cast<int>(xp.size())) transponder = n - 1;
+        } else if (!which.empty()) {
+            for (size_t i = 0; i < xp.size() && transponder < 0; ++i) {
+                if (Upper(xp[i].name) == Upper(which)) transponder = static_cast<int>(i);
+            }
+        }
+        if (transponder < 0) {
+            error = name + " has no transponder '" + which + "' (it has " + std::to_string(xp.size()) + ", from 1)";
+            return std::nullopt;
+        }
+        out.emplace_back(found, transponder);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
     }
     return out;
 }

@@ -3,6 +3,9 @@
 // and its next pass.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "orbit/elements.h"
@@ -20,6 +23,14 @@ std::vector<SatelliteEntry> EntriesFor(const std::vector<orbit::ElementSet>& set
 // Whether the radio can tune every frequency of the transponder (its uplink and downlink
 // edges); only such a transponder is worked.
 bool InTheRadiosBands(const orbit::Transponder& t);
+
+// The satellites of `serve --track`: "FO-29,AO-7:2,SO-50:FM", names as the list gives them
+// (case aside), each with the transponder chosen by its number from 1 or its name (the first
+// where none is given). Each as (entry, transponder); nothing, and `error` set, for a name or
+// a transponder the list does not have.
+std::optional<std::vector<std::pair<int, int>>> ChooseTracked(const std::string& text,
+                                                              const std::vector<SatelliteEntry>& entries,
+                                                              std::string& error);
 
 // A transponder of the table as the tracker works it.
 Transponder FromTable(const orbit::Transponder& t);

@@ -151,8 +151,14 @@ std::array<std::string, kPageRows> SatellitePage::rows(double now) {
             if (v.look) {
                 const orbit::Look& l = *v.look;
                 std::string state = !tracked ? "" : v.tracking ? "TRACKING" : "WAITING FOR THE PASS";
-                r[7] = Printf("  AZ %5.1f  EL %5.1f  RANGE %5.0f KM  RATE %+6.3f KM/S  %s", l.azimuthDeg, l.elevationDeg,
-                              l.rangeKm, l.rangeRateKmS, state.c_str());
+                if (rotatorText) {
+                    // With a rotator the range rate gives way to where the antenna is.
+                    r[7] = Printf("  AZ %5.1f  EL %5.1f  ROTATOR %-21s %s", l.azimuthDeg, l.elevationDeg,
+                                  rotatorText().c_str(), state.c_str());
+                } else {
+                    r[7] = Printf("  AZ %5.1f  EL %5.1f  RANGE %5.0f KM  RATE %+6.3f KM/S  %s", l.azimuthDeg,
+                                  l.elevationDeg, l.rangeKm, l.rangeRateKmS, state.c_str());
+                }
                 r[8] = Printf("  DOWN  SAT %s  RADIO %s  DOPPLER %-9s CAL %s", Megahertz(v.downSatHz).c_str(),
                               Megahertz(v.downRadioHz).c_str(), SignedHz(v.downDopplerHz).c_str(),
                               SignedHz(t.downOffsetHz).c_str());

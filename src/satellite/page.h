@@ -86,6 +86,9 @@ public:
     void setMessage(const std::string& text) { message_ = text; }
     // What the page says when it has no satellites (what is missing).
     void setEmptyText(const std::string& text) { empty_ = text; }
+    // The rotator's reported position as the look's row shows it beside the wanted one; none
+    // without a rotator.
+    std::function<std::string()> rotatorText;
 
 private:
     void refreshPasses(double now);

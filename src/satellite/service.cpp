@@ -35,6 +35,15 @@ std::string Frequency11(long long hz) {
 
 std::string Clock(double utc) { return orbit::formatUtc(utc).substr(11, 8) + "Z"; }
 
+double SteadySeconds() { return std::chrono::duration<double>(Steady::now().time_since_epoch()).count(); }
+
+// The rotator's position as the page and the log write it.
+std::string Position(const RotatorPosition& p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "AZ %.1f EL %.1f", p.az, p.el);
+    return text;
+}
+
 }  // namespace
 
 std::string LocalTime(double unixSeconds) {
@@ -44,6 +53,23 @@ std::string LocalTime(double unixSeconds) {
     char buf[32];
     std::strftime(buf, sizeof buf, "%m-%d %H:%M:%S", &tm);
     return buf;
+}
+
+int NextPass(const std::vector<PassSummary>& passes) {
+    int first = -1;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        if (passes[i].kind != PassSummary::Found) continue;
+        if (first < 0 || passes[i].aos < passes[static_cast<size_t>(first)].aos) first = static_cast<int>(i);
+    }
+    if (first < 0) return -1;
+    int best = first;
+    const double los = passes[static_cast<size_t>(first)].los;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        if (passes[i].kind == PassSummary::Found && passes[i].aos < los &&
+            passes[i].maxElevationDeg > passes[static_cast<size_t>(best)].maxElevationDeg)
+            best = static_cast<int>(i);
+    }
+    return best;
 }
 
 SatelliteService::SatelliteService(RigctldServer* server, SatelliteClock clock, std::vector<SatelliteEntry> satellites,
@@ -58,6 +84,7 @@ double SatelliteService::satNow() const { return clock_.now(RealNow()); }
 
 void SatelliteService::watch(std::vector<int>& fds) const {
     if (server_) server_->watch(fds);
+    if (rotator_ && rotator_->fd() >= 0) fds.push_back(rotator_->fd());
 }
 
 int SatelliteService::msUntilDue() const {
@@ -71,6 +98,17 @@ int SatelliteService::msUntilDue() const {
     // While a report is heard out the line's own event wakes the program.
     if (staged_.any() && !reportComing_) {
         const int ms = msLeft(lineFreeAt() - Steady::now());
+        due = due < 0 ? ms : std::min(due, ms);
+    }
+    if (rotator_) {
+        const auto sooner = [&due](int ms) { due = due < 0 ? ms : std::min(due, ms); };
+        sooner(rotator_->msUntilDue(SteadySeconds()));
+        if (pointer_.hasPass() && rotator_->ready())
+            sooner(static_cast<int>(std::ceil(std::max(0.0, pointer_.nextTickAt() - satNow()) * 1000)));
+    }
+    if (!every_.empty()) {
+        const double at = passChosen_ ? passLos_ + 1 : nextChoiceAt_;
+        const int ms = static_cast<int>(std::ceil(std::max(0.0, at - satNow()) * 1000));
         due = due < 0 ? ms : std::min(due, ms);
     }
     return due;
@@ -105,6 +143,8 @@ void SatelliteService::track(int satellite, int transponder) {
     page_.setChosen(satellite);
     page_.setMessage(s.name + " CHOSEN");
     staged_ = {};
+    pointer_.clear();
+    pointerRetryAt_ = 0;
     arming_.reset();
 }
 
@@ -114,7 +154,99 @@ void SatelliteService::stop() {
     page_.setChosen(-1);
     page_.setMessage("TRACKING STOPPED");
     staged_ = {};
+    pointer_.clear();
     arming_.reset();
+}
+
+void SatelliteService::setRotator(std::unique_ptr<RotctldLink> link, PointingSettings settings) {
+    rotator_ = std::move(link);
+    pointer_ = AntennaPointer(settings);
+    page_.rotatorText = [this] {
+        const auto& at = rotator_->position();
+        return at ? Position(*at) : std::string(rotator_->ready() ? "AZ ... EL ..." : "NOT CONNECTED");
+    };
+}
+
+void SatelliteService::trackEvery(std::vector<std::pair<int, int>> satellites) {
+    every_ = std::move(satellites);
+    passChosen_ = false;
+    nextChoiceAt_ = 0;
+}
+
+void SatelliteService::tell(Program& p, const std::string& text, bool prompt) {
+    if (prompt) {
+        p.st.notice = text;
+        p.st.noticeBeeped = false;
+    }
+    if (onTell) onTell(text);
+}
+
+void SatelliteService::chooseNextPass(Program& p, double now) {
+    if (every_.empty() || (passChosen_ && now <= passLos_ + 1) || (!passChosen_ && now < nextChoiceAt_)) return;
+    // The pass before has set (or none was chosen yet): the next one.
+    passChosen_ = false;
+    std::vector<PassSummary> passes;
+    for (const auto& [satellite, transponder] : every_) {
+        SatelliteEntry& s = satellites_[static_cast<size_t>(satellite)];
+        passes.push_back(s.findPass ? s.findPass(now) : PassSummary{});
+    }
+    const int next = NextPass(passes);
+    if (next < 0) {
+        tell(p, "NO PASS OF THE SATELLITES TRACKED IN 24 HOURS", false);
+        nextChoiceAt_ = now + 600;
+        return;
+    }
+    const auto [satellite, transponder] = every_[static_cast<size_t>(next)];
+    const PassSummary& pass = passes[static_cast<size_t>(next)];
+    track(satellite, transponder);
+    const SatelliteEntry& s = satellites_[static_cast<size_t>(satellite)];
+    const Transponder& t = s.transponders[static_cast<size_t>(transponder)];
+    passChosen_ = true;
+    passLos_ = pass.los;
+    if (rotator_) pointer_.follow(s.look, pass.aos, pass.los);
+    char text[160];
+    std::snprintf(text, sizeof text, "NEXT PASS %s%s%s AOS %s MAX %.0f LOS %s", s.name.c_str(), t.name.empty() ? "" : " ",
+                  t.name.c_str(), Clock(pass.aos).c_str(), pass.maxElevationDeg, Clock(pass.los).c_str());
+    tell(p, text, false);
+}
+
+void SatelliteService::serveRotator(Program& p, double now) {
+    if (!rotator_) return;
+    rotator_->serve(SteadySeconds());
+    if (rotator_->takeConnected()) {
+        pointer_.setLimits(rotator_->limits().value_or(RotatorLimits{}));
+        pointer_.forgetSent();
+    }
+    if (rotator_->position()) pointer_.reported(*rotator_->position());
+    for (const std::string& text : rotator_->takeReports()) tell(p, text, text.find("CONNECTED") == std::string::npos);
+    // From the page: the next pass of the satellite tracked.
+    if (every_.empty() && tracked_ >= 0 && tracker_.chosen() && (!pointer_.hasPass() || pointer_.done(now)) &&
+        now >= pointerRetryAt_) {
+        SatelliteEntry& s = satellites_[static_cast<size_t>(tracked_)];
+        const PassSummary pass = s.findPass ? s.findPass(now) : PassSummary{};
+        if (pass.kind == PassSummary::Found && pass.los > now) {
+            pointer_.follow(s.look, pass.aos, pass.los);
+        } else {
+            pointer_.clear();
+            pointerRetryAt_ = now + 60;
+        }
+    }
+    if (!pointer_.hasPass() || !rotator_->ready() || now < pointer_.nextTickAt()) return;
+    const bool waiting = now < pointer_.aos();
+    const bool first = !pointer_.lastSent();
+    const RotatorOrder order = pointer_.tick(now);
+    if (order.kind == RotatorOrder::Point) {
+        rotator_->point(order.to);
+        if (waiting && first) {
+            const char* how = pointer_.path().kind == PassPath::Flipped    ? " (ELEVATION OVER 90)"
+                              : pointer_.path().kind == PassPath::Swinging ? " (ONE SWING ROUND IN THE PASS)"
+                                                                           : "";
+            tell(p, "ANTENNA TO " + Position(order.to) + " FOR AOS" + how, false);
+        }
+    } else if (order.kind == RotatorOrder::Park) {
+        rotator_->park();
+        tell(p, "ANTENNA PARKED", false);
+    }
 }
 
 void SatelliteService::calibrated() {
@@ -174,6 +306,7 @@ void SatelliteService::announce(Program& p, const std::vector<Event>& events) {
             case Event::Lost: text = name + ": ORBIT LOST, TRACKING STOPPED"; break;
         }
         page_.setMessage(text);
+        if (onTell) onTell(text);
         // The prompt line tells of rising and setting; the page of everything.
         if (e == Event::Aos || e == Event::Los || e == Event::Lost) {
             p.postNotice(text, Program::Notice::AsWritten);
@@ -240,6 +373,8 @@ void SatelliteService::serve(Program& p) {
             }
         }
     }
+    chooseNextPass(p, now);
+    serveRotator(p, now);
     if (tracker_.chosen() && linkUp && now >= tracker_.nextTickAt()) {
         const Steady::time_point steady = Steady::now();
         const double wait = std::max(0.0, std::chrono::duration<double>(lineFreeAt() - steady).count());

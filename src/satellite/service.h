@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/client_service.h"
 #include "rigctl/server.h"
 #include "satellite/arming.h"
 #include "satellite/page.h"
+#include "satellite/pointing.h"
+#include "satellite/rotctld_link.h"
 #include "satellite/sat_clock.h"
 #include "satellite/tracker.h"
 
@@ -54,6 +57,18 @@ public:
     std::function<bool(const SatelliteEntry&, int transponder, double offsetHz)> onCalibrated;
     void calibrated();
 
+    // The antenna: the rotator daemon's link and how the pointing works. Without one nothing
+    // is pointed.
+    void setRotator(std::unique_ptr<RotctldLink> link, PointingSettings settings);
+    RotctldLink* rotator() { return rotator_.get(); }
+    AntennaPointer& pointer() { return pointer_; }
+    // Unattended: every pass of these satellites (index, transponder) is worked, the next one
+    // chosen at each LOS (the higher where two overlap).
+    void trackEvery(std::vector<std::pair<int, int>> satellites);
+    // What is told outside the screen (the headless mode's log): AOS, LOS, each set-up, the
+    // rotator's reports, the passes chosen.
+    std::function<void(const std::string&)> onTell;
+
     // What the tracker asks of the radio as command texts, for the band the controls follow
     // (`control`: '0' main, '1' sub): a set of the other band is wrapped in "dc1;" ... "dc0;".
     // `vfo[b]`: the function in use on each band ('1' VFO B, else VFO A).
@@ -62,6 +77,9 @@ public:
 
 private:
     void announce(Program& p, const std::vector<Event>& events);
+    void tell(Program& p, const std::string& text, bool prompt);
+    void serveRotator(Program& p, double now);
+    void chooseNextPass(Program& p, double now);
     char controlBand() const;
     // Tone commands for the uplink (main) band, the controls moved there and back if need be.
     void sendUplink(Program& p, const std::vector<std::string>& body);
@@ -83,7 +101,18 @@ private:
     Actions staged_;               // asked for and not yet written: the newest values only
     bool reportComing_ = false;    // a report is being read: the staged values wait for it
     std::chrono::steady_clock::time_point nextWrite_{};  // the own writer's pace
+    std::unique_ptr<RotctldLink> rotator_;
+    AntennaPointer pointer_;
+    double pointerRetryAt_ = 0;    // no pass was found for the antenna: looked for again then
+    std::vector<std::pair<int, int>> every_;  // unattended: the satellites worked
+    double passLos_ = 0;           // unattended: the LOS of the pass being worked
+    bool passChosen_ = false;
+    double nextChoiceAt_ = 0;
 };
+
+// Of the next passes of the satellites worked unattended, the one to work: the first to rise,
+// or the highest of those that overlap it (rise before it sets). -1 when none is found.
+int NextPass(const std::vector<PassSummary>& passes);
 
 // The local time of a moment as the computer's clock shows it: "MM-DD HH:MM:SS".
 std::string LocalTime(double unixSeconds);

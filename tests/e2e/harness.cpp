@@ -229,6 +229,20 @@ void Session::type(const std::string& text, int gapMs) {
     }
 }
 
+void Session::trackOnSatellitePage(const std::string& name) {
+    ASSERT_TRUE(waitRow(15, " SATELLITES"));
+    const std::string chosen = ">  " + name + " ";
+    for (int i = 0; i < 20; ++i) {
+        bool found = false;
+        for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(chosen, 0) == 0;
+        if (found) break;
+        key("PageDown");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(waitScreen(chosen));
+    key("Enter");
+}
+
 void Session::enterContact(const std::string& call, const std::string& report, const std::string& note) {
     key("M-e");
     ASSERT_TRUE(waitRow(13, " ENTER CALLSIGN : "));

@@ -66,6 +66,10 @@ protected:
     // Makes a logbook entry with Alt-E: callsign, report and note, each ended by Enter.
     void enterContact(const std::string& call, const std::string& report, const std::string& note);
 
+    // On the satellite page (Alt-P done): Page Down until `name` is the satellite chosen, and
+    // Enter, which tracks it.
+    void trackOnSatellitePage(const std::string& name);
+
     // At the memory-file name dialog: types `name`, Enter, and accepts it with "y".
     void answerFileName(const std::string& name);
     // F, (1) Load Memory File, `name`: up to the listing of the loaded file.

@@ -85,16 +85,7 @@ protected:
     // Alt-P, then Page Down until the satellite is the one chosen on the page, and Enter.
     void track(const std::string& name) {
         key("M-p");
-        ASSERT_TRUE(waitRow(15, " SATELLITES"));
-        for (int i = 0; i < 20; ++i) {
-            bool found = false;
-            for (int r = 16; r <= 20; ++r) found = found || row(r).rfind(">  " + name + " ", 0) == 0;
-            if (found) break;
-            key("PageDown");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_TRUE(waitScreen(">  " + name + " "));
-        key("Enter");
+        trackOnSatellitePage(name);
     }
     void trackFo29() { track("FO-29"); }
     void dial(const std::string& line) {

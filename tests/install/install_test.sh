@@ -35,6 +35,7 @@ usr/share/doc/rigpilot/changelog.gz
 usr/share/doc/rigpilot/command-line.md
 usr/share/doc/rigpilot/copyright
 usr/share/doc/rigpilot/files.md
+usr/share/doc/rigpilot/flrig.md
 usr/share/doc/rigpilot/installing.md
 usr/share/doc/rigpilot/keys.md
 usr/share/doc/rigpilot/rigctld.md
