@@ -30,7 +30,8 @@ std::string MemoryWriteOf(const MemoryChannelRecord& record);
 std::vector<MemoryChannelRecord> ReadMemoryFileRecords(std::string data);
 // Why `data` is no memory file, for the commands that read one whole and would otherwise make
 // nothing of it in silence: the first line of the records read that is not one record (ten
-// fields, the first and the sixth a digit each, as every save writes them), with its number
+// fields, the first and the sixth a digit each, as every save writes them; or a field whose
+// double quote is not closed and takes in the records behind it), with its number
 // counted from 1. Nothing for a memory file, an empty one included (no data, only a Ctrl-Z, or
 // blank lines after the last record). The full-screen menu reads every file as it comes.
 struct MemoryFileMistake {

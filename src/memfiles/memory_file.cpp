@@ -47,11 +47,21 @@ std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
     for (int records = 0; !reader.atEnd() && records < kChannelSlots; ++records) {
         const size_t line = reader.line();
         std::vector<std::string> fields;
+        bool swallows = false;  // a double quote not closed runs over the records behind it
         while (auto f = reader.next()) {
+            if (reader.unclosedQuote()) {
+                const size_t lineEnd = f->find_first_of("\r\n");
+                swallows = lineEnd != std::string::npos &&
+                           f->find_first_not_of(" \r\n", lineEnd) != std::string::npos;
+            }
             fields.push_back(std::move(*f));
             if (reader.endedLine()) break;
             // A comma at the very end of the data leaves an empty last field.
             if (reader.atEnd()) fields.emplace_back();
+        }
+        if (swallows) {
+            if (blankLine) return blankLine;
+            return MemoryFileMistake{line, "a double quote is not closed: the records behind it would be read as this one's"};
         }
         if (fields.size() == 1 && fields[0].find_first_not_of(' ') == std::string::npos) {
             if (!blankLine) blankLine = MemoryFileMistake{line, "a blank line between the records"};

@@ -150,6 +150,10 @@ TEST(MemoryFileCheck, SavedAndEmptyFilesPassAndAnythingElseIsNamedByItsLine) {
         {"a comma too many", kRepeaterLine + kRepeaterLine + "0, ,07,00146940000,4,0,1,08,2,a,b\r\n", 3,
          "11 fields where a record has ten"},
         {"a blank line among the records", kRepeaterLine + "\r\n" + kRepeaterLine, 2, "a blank line between the records"},
+        {"a double quote that runs over the records behind it",
+         kRepeaterLine + "0, ,06,00146940000,4,0,1,08,2,\"club\r\n" + kRepeaterLine + kRepeaterLine, 2,
+         "a double quote is not closed: the records behind it would be read as this one's"},
+        {"the last record's double quote not closed", kRepeaterLine + "0, ,06,00146940000,4,0,1,08,2,\"club\r\n", 0, ""},
         {"ten fields of text", "a,b,,d,e,f,g,h,i,j\r\n", 1, "the first and the sixth field of a record are a digit each"},
     };
     for (const auto& c : cases) {

@@ -98,6 +98,11 @@ TEST(ElementReader, BadLinesAreReportedAndTheRestLoad) {
         {"catalog numbers differ", "BAD\n" + kIss1 + "\n" + withColumn(kIss2, 7, '5'), 6,
          "catalog number 25545 where line 1 has 25544"},
         {"name line with no elements", "LONELY NAME\n", 4, "\"LONELY NAME\" is followed by no element lines"},
+        // What the file holds is quoted as the terminal can show it, never as controls for it.
+        {"terminal controls in a name line", "\x1b]0;owned\x07\x1b[2J\xc3\x9b\n", 4,
+         "\"?]0;owned??[2J??\" is followed by no element lines"},
+        {"a control in a number field", "BAD\n" + withColumn(kIss1, 59, '\x1b') + "\n" + kIss2, 5,
+         "columns 54-61 (drag term) are not a number: \" 3855?-4\""},
         {"line 2 alone", kIss2 + "\n", 4, "a line 2 without its line 1"},
         {"line 1 alone", kIss1 + "\n", 4, "line 1 is not followed by its line 2"},
     };
