@@ -44,6 +44,8 @@ std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
     FieldReader reader(data);
     const auto oneDigit = [](const std::string& f) { return f.size() == 1 && f[0] >= '0' && f[0] <= '9'; };
     std::optional<MemoryFileMistake> blankLine;  // a mistake only where a record follows it
+    size_t firstBlank = 1;
+    bool anyRecord = false;
     for (int records = 0; !reader.atEnd() && records < kChannelSlots; ++records) {
         const size_t line = reader.line();
         std::vector<std::string> fields;
@@ -64,11 +66,15 @@ std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
             return MemoryFileMistake{line, "a double quote is not closed: the records behind it would be read as this one's"};
         }
         if (fields.size() == 1 && fields[0].find_first_not_of(' ') == std::string::npos) {
-            if (!blankLine) blankLine = MemoryFileMistake{line, "a blank line between the records"};
+            if (!blankLine) {
+                blankLine = MemoryFileMistake{line, "a blank line between the records"};
+                firstBlank = line;
+            }
             --records;
             continue;
         }
         if (blankLine) return blankLine;
+        anyRecord = true;
         if (fields.size() != 10) {
             return MemoryFileMistake{line, std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
                                                " where a record has ten"};
@@ -76,6 +82,12 @@ std::optional<MemoryFileMistake> CheckMemoryFile(const std::string& data) {
         if (!oneDigit(fields[0]) || !oneDigit(fields[5])) {
             return MemoryFileMistake{line, "the first and the sixth field of a record are a digit each"};
         }
+    }
+    // Lines that read as empty fields (a quoted field that holds nothing, with text behind its
+    // closing quote) and no record: text that is no memory file, not an empty one.
+    const std::string body = data.substr(0, data.find('\x1a'));
+    if (!anyRecord && body.find_first_not_of(" \r\n") != std::string::npos) {
+        return MemoryFileMistake{firstBlank, "a line that holds no record"};
     }
     return std::nullopt;
 }

@@ -20,7 +20,8 @@ bool Number(const std::string& text, double& out) {
 std::optional<int> ReportCode(const std::string& line) {
     if (line.rfind("RPRT ", 0) != 0) return std::nullopt;
     double v = 0;
-    if (!Number(line.substr(5), v)) return std::nullopt;
+    // A number no error code can be is no report.
+    if (!Number(line.substr(5), v) || v < -1e6 || v > 1e6) return std::nullopt;
     return static_cast<int>(v);
 }
 
