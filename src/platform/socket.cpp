@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace rp {
 
@@ -44,6 +45,26 @@ void setNonBlocking(int fd) {
 
 bool tryAgain() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
+struct FreeAddresses {
+    void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
+};
+using Addresses = std::unique_ptr<addrinfo, FreeAddresses>;
+
+// The TCP addresses of `host` for port `port` (digits), freed when they go; none, and `error`
+// set to the resolver's words, when the lookup fails. `flags` adds to AI_NUMERICSERV.
+Addresses lookUp(const std::string& host, const std::string& port, int flags, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
+        error = ::gai_strerror(r);
+        return nullptr;
+    }
+    return Addresses(found);
+}
+
 }  // namespace
 
 Connection::Connection(Connection&& other) noexcept : fd_(other.fd_), peer_(other.peer_) { other.fd_ = -1; }
@@ -76,16 +97,11 @@ void Connection::close() {
 }
 
 Listener::Listener(const std::string& host, const std::string& port, int backlog) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
-        throw SocketFailure{::gai_strerror(r)};
-    }
-    std::string reason = "no address";
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+    std::string reason;
+    const Addresses found = lookUp(host, port, AI_PASSIVE, reason);
+    if (!found) throw SocketFailure{reason};
+    reason = "no address";
+    for (addrinfo* ai = found.get(); ai; ai = ai->ai_next) {
         const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
         if (fd < 0) {
             reason = std::strerror(errno);
@@ -100,7 +116,6 @@ Listener::Listener(const std::string& host, const std::string& port, int backlog
         reason = std::strerror(errno);
         ::close(fd);
     }
-    ::freeaddrinfo(found);
     if (fd_ < 0) throw SocketFailure{reason};
     setNonBlocking(fd_);
 }
@@ -144,18 +159,10 @@ int Connection::connectOutcome(std::string& error) {
 }
 
 std::optional<std::string> numericAddress(const std::string& host, const std::string& port, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
-        error = ::gai_strerror(r);
-        return std::nullopt;
-    }
+    const Addresses found = lookUp(host, port, 0, error);
+    if (!found) return std::nullopt;
     char text[INET6_ADDRSTRLEN] = "";
     const int r = ::getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
-    ::freeaddrinfo(found);
     if (r != 0) {
         error = ::gai_strerror(r);
         return std::nullopt;
@@ -164,18 +171,11 @@ std::optional<std::string> numericAddress(const std::string& host, const std::st
 }
 
 std::optional<Connection> connect(const std::string& host, const std::string& port, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0) {
-        error = ::gai_strerror(r);
-        return std::nullopt;
-    }
+    const Addresses found = lookUp(host, port, 0, error);
+    if (!found) return std::nullopt;
     error = "no address";
     std::optional<Connection> made;
-    for (addrinfo* ai = found; ai && !made; ai = ai->ai_next) {
+    for (addrinfo* ai = found.get(); ai && !made; ai = ai->ai_next) {
         const int fd = ::socket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
         if (fd < 0) {
             error = std::strerror(errno);
@@ -191,7 +191,6 @@ std::optional<Connection> connect(const std::string& host, const std::string& po
             ::close(fd);
         }
     }
-    ::freeaddrinfo(found);
     return made;
 }
 
