@@ -1,6 +1,7 @@
 #include "exchange/adif.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -155,44 +156,32 @@ std::optional<std::string> megahertz(const std::string& text) {
     return fraction.empty() ? whole : whole + "." + fraction;
 }
 
+// The amateur bands by ADIF's BAND, with the letter by which satellite operators name the
+// ones satellites work on (SAT_MODE V/U: uplink on 2 m, downlink on 70 cm); 0 where none.
 struct Band {
-    const char* name;
-    double low, high;  // MHz
-};
-
-const Band kBands[] = {
-    {"6m", 50, 54},      {"4m", 70, 71},       {"2m", 144, 148},     {"1.25m", 222, 225},
-    {"70cm", 420, 450},  {"33cm", 902, 928},   {"23cm", 1240, 1300}, {"13cm", 2300, 2450},
-};
-
-const char* bandOf(const std::string& mhz) {
-    const double f = std::strtod(mhz.c_str(), nullptr);
-    for (const Band& b : kBands) {
-        if (f >= b.low && f <= b.high) return b.name;
-    }
-    return nullptr;
-}
-
-// The bands a satellite works on, with the letter by which satellite operators name them
-// (SAT_MODE V/U: uplink on 2 m, downlink on 70 cm).
-struct SatelliteBand {
     const char* name;
     double low, high;  // MHz
     char letter;
 };
 
-const SatelliteBand kSatelliteBands[] = {
-    {"15m", 21, 21.45, 'H'},        {"10m", 28, 29.7, 'A'},     {"2m", 144, 148, 'V'},
-    {"70cm", 420, 450, 'U'},        {"23cm", 1240, 1300, 'L'},  {"13cm", 2300, 2450, 'S'},
-    {"6cm", 5650, 5925, 'C'},       {"3cm", 10000, 10500, 'X'},
+const Band kBands[] = {
+    {"15m", 21, 21.45, 'H'},     {"10m", 28, 29.7, 'A'},       {"6m", 50, 54, 0},
+    {"4m", 70, 71, 0},           {"2m", 144, 148, 'V'},        {"1.25m", 222, 225, 0},
+    {"70cm", 420, 450, 'U'},     {"33cm", 902, 928, 0},        {"23cm", 1240, 1300, 'L'},
+    {"13cm", 2300, 2450, 'S'},   {"6cm", 5650, 5925, 'C'},     {"3cm", 10000, 10500, 'X'},
 };
 
-const SatelliteBand* satelliteBandOf(long long hz) {
-    const double f = static_cast<double>(hz) / 1e6;
-    for (const SatelliteBand& b : kSatelliteBands) {
-        if (f >= b.low && f <= b.high) return &b;
+const Band* bandOf(double mhz) {
+    for (const Band& b : kBands) {
+        if (mhz >= b.low && mhz <= b.high) return &b;
     }
     return nullptr;
+}
+
+// The band of a satellite's link: only the bands with a letter carry one.
+const Band* satelliteBandOf(long long hz) {
+    const Band* b = bandOf(static_cast<double>(hz) / 1e6);
+    return b && b->letter != 0 ? b : nullptr;
 }
 
 // Hertz as ADIF's megahertz: 145850000 is 145.85.
@@ -374,8 +363,8 @@ public:
         } else if (!e.frequency.empty()) {
             if (auto mhz = megahertz(e.frequency)) {
                 add("FREQ", *mhz);
-                if (const char* band = bandOf(*mhz)) {
-                    add("BAND", band);
+                if (const Band* band = bandOf(std::strtod(mhz->c_str(), nullptr))) {
+                    add("BAND", band->name);
                 } else {
                     report("no amateur band holds " + *mhz + " MHz: no BAND");
                 }
@@ -395,8 +384,8 @@ public:
         if (sat != satellites_.end()) {
             add("PROP_MODE", "SAT");
             add("SAT_NAME", checked(sat->second.satellite, "satellite's name"));
-            const SatelliteBand* up = satelliteBandOf(sat->second.uplinkHz);
-            const SatelliteBand* down = satelliteBandOf(sat->second.downlinkHz);
+            const Band* up = satelliteBandOf(sat->second.uplinkHz);
+            const Band* down = satelliteBandOf(sat->second.downlinkHz);
             if (up && down) {
                 add("SAT_MODE", std::string(1, up->letter) + "/" + down->letter);
             } else {
@@ -422,7 +411,7 @@ private:
         for (const auto& l : links) {
             const std::string mhz = megahertzOfHz(l.hz);
             add(l.freq, mhz);
-            if (const SatelliteBand* b = satelliteBandOf(l.hz)) {
+            if (const Band* b = satelliteBandOf(l.hz)) {
                 add(l.band, b->name);
             } else {
                 report(std::string("no amateur band holds ") + mhz + " MHz: no " + l.band);

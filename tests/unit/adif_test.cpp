@@ -247,6 +247,23 @@ TEST(AdifExport, LinesThatCannotGoOutAreReportedByNumberAndTheRestGoOut) {
     EXPECT_EQ(e.file.records[3].at("CALL"), "GOOD");
 }
 
+// One table of bands serves BAND and the satellite letters: a plain contact on a band that has a
+// letter gets its BAND too.
+TEST(AdifExport, APlainContactGetsTheBandOfItsFrequency) {
+    TimeZone tz("UTC");
+    const struct {
+        const char* frequency;
+        const char* band;
+    } cases[] = {{"21.200.0", "15m"}, {"28.100.0", "10m"}, {"50.1", "6m"}, {"146.520.0", "2m"},
+                 {"432.100.0", "70cm"}, {"1296.200.0", "23cm"}, {"10368.1", "3cm"}};
+    std::string lgb;
+    for (const auto& c : cases) lgb += std::string("W1AW,") + c.frequency + ",FM,01-05-2024,10:00:00,59,\r\n";
+    const Exported e = exportText(lgb);
+    ASSERT_EQ(e.file.records.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(e.file.records[i].at("BAND"), cases[i].band) << cases[i].frequency;
+    EXPECT_TRUE(e.result.reports.empty());
+}
+
 TEST(AdifExport, AFrequencyWithMoreFiguresThanAnyNumberHoldsStillGoesOut) {
     TimeZone tz("UTC");
     // Forty figures after the point: read as text, never as a number that overflows.
