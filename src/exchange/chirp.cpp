@@ -17,7 +17,6 @@ namespace rp::chirp {
 
 namespace {
 
-constexpr size_t kNotesLength = 70;
 constexpr int kLastChannel = 29;
 
 const char* const kHeader[] = {"Location", "Name",     "Frequency", "Duplex",       "Offset", "Tone",
@@ -78,17 +77,10 @@ std::string notesOf(const std::string& name, const std::string& comment, std::ve
         kept.push_back("kept without " + std::to_string(dropped) +
                        (dropped == 1 ? " character" : " characters") + " of the notes that code page 437 lacks");
     }
-    // A comma would end the field, a line end or Ctrl-Z the record or the file.
-    for (char& c : notes) {
-        if (c == ',' || c == '\r' || c == '\n' || c == '\x1a') c = ' ';
-    }
-    // The reader passes over blanks at the start of a field, and reads a field that then
-    // begins with a double quote up to the next one, across the records after it.
+    const bool quoteChanged = FitNotesForFile(notes);
+    // Loading drops the blanks at the start of a field: so does the import.
     notes.erase(0, std::min(notes.find_first_not_of(' '), notes.size()));
-    if (!notes.empty() && notes[0] == '"') {
-        notes[0] = '\'';
-        kept.push_back("kept with the notes' opening double quote made an apostrophe");
-    }
+    if (quoteChanged) kept.push_back("kept with the notes' opening double quote made an apostrophe");
     if (notes.size() > kNotesLength) {
         notes.resize(kNotesLength);
         kept.push_back("kept with the notes cut to 70 characters");

@@ -1,10 +1,10 @@
 // The channel editor of the create and modify operations.
-#include <algorithm>
 #include <cctype>
 #include <functional>
 
 #include "commands/commands.h"
 #include "commands/prompt_line.h"
+#include "core/channel_table.h"
 #include "memfiles/error_trap.h"
 #include "memfiles/memfiles.h"
 
@@ -16,7 +16,6 @@ const std::string kCreatePrompt =
     "ENTER MEMORY CHANNEL # (enter 2 digits  <S> to save  <ESC> to abort) ?";
 const std::string kModifyPrompt =
     "MODIFY MEMORY CHANNEL # (enter 2 digits  <S> to save  <ESC> to abort) ?";
-constexpr size_t kNotesLength = 70;
 
 bool isDigitKey(const std::string& key) {
     return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0]));
@@ -125,8 +124,7 @@ void AskOffsetAndTone(Program& p, int slot) {
 void AskNotes(Program& p, int slot) {
     ask(p, 1, " NOTES (70 chars max):  ");
     std::string notes = p.readLine().substr(0, kNotesLength);
-    // A comma would end the field in the file.
-    std::replace(notes.begin(), notes.end(), ',', ' ');
+    FitNotesForFile(notes);
     p.st.channelTable[slot].notes = notes;
 }
 

@@ -115,6 +115,43 @@ TEST_F(EditorTest, NotesAreCutToSeventyAndCommasBecomeBlanksAndASecondEntryRepla
     EXPECT_EQ(slot(7).mode, "1");
 }
 
+// A note whose first character past its blanks is a double quote would open a quoted field in
+// the file, read up to the next double quote across the records behind it: the editor makes that
+// quote an apostrophe. A double quote further on is kept; every note loads back as saved.
+TEST_F(EditorTest, NotesWithDoubleQuotesSaveAndLoadBackAsTheyWereStored) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"\"club\" repeater", "'club\" repeater"},
+        {"  \"open", "  'open"},
+        {"say \"hi\"", "say \"hi\""},
+        {"\"", "'"},
+    };
+    con.type("2");
+    typeName("q");
+    int slotNo = 10;
+    for (const auto& c : cases) typeChannel(std::to_string(slotNo++), "145.5", "2", "", "", "", c.typed);
+    typeChannel("20", "145.6", "2", "", "", "", "last");
+    con.type("S");
+    ASSERT_EQ(runMenu(), "returned");
+    slotNo = 10;
+    for (const auto& c : cases) EXPECT_EQ(slot(slotNo++).notes, c.stored) << c.typed;
+
+    prog->st.channelTable = ChannelTable{};
+    scriptLoad("q");
+    ASSERT_EQ(runMenu(), "returned");
+    slotNo = 10;
+    for (const auto& c : cases) {
+        // Loading drops the blanks at the start of a field, as ever.
+        const std::string stored = c.stored;
+        EXPECT_EQ(slot(slotNo).notes, stored.substr(stored.find_first_not_of(' '))) << c.typed;
+        EXPECT_EQ(slot(slotNo++).frequency, "01455000") << c.typed;
+    }
+    EXPECT_EQ(slot(20).notes, "last");
+    EXPECT_EQ(slot(20).frequency, "01456000");
+}
+
 TEST_F(EditorTest, EscapeLeavesTheEditsInTheTableAndWritesNoFile) {
     con.type("2");
     typeName("gone", keys::kEscape);
