@@ -7,6 +7,7 @@
 
 #include "core/logbook_entry.h"
 #include "platform/digits.h"
+#include "platform/printable.h"
 #include "platform/textfile.h"
 
 namespace rp::adif {
@@ -222,23 +223,9 @@ bool adifMode(const std::string& name, std::string& mode, std::string& submode) 
     return true;
 }
 
-// ADIF strings hold the printable ASCII characters: every other byte (a code page 437
-// letter of a note, a control character) becomes "?". Gives the number replaced.
-size_t asciiOnly(std::string& s) {
-    size_t replaced = 0;
-    for (char& ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 32 || c > 126) {
-            ch = '?';
-            ++replaced;
-        }
-    }
-    return replaced;
-}
-
 // A name of the header's first line: it must not open a tag.
 std::string headerText(std::string s) {
-    asciiOnly(s);
+    MakePrintable(s);
     for (char& ch : s) {
         if (ch == '<' || ch == '>') ch = '?';
     }
@@ -341,8 +328,8 @@ public:
                        trimRight(fields[4]), trimRight(fields[5]), trimRight(fields[6]), std::nullopt};
         Civil when{};
         if (e.callsign.empty()) return leaveOut("no callsign");
-        if (!readDate(e.date, when)) return leaveOut("the date \"" + shown(e.date) + "\" is not mm-dd-yyyy");
-        if (!readTime(e.time, when)) return leaveOut("the time \"" + shown(e.time) + "\" is not hh:mm:ss");
+        if (!readDate(e.date, when)) return leaveOut("the date \"" + Printable(e.date) + "\" is not mm-dd-yyyy");
+        if (!readTime(e.time, when)) return leaveOut("the time \"" + Printable(e.time) + "\" is not hh:mm:ss");
         if (!opt_.clockKeepsUtc) {
             std::string note;
             when = localToUtc(when, note);
@@ -369,7 +356,7 @@ public:
                     report("no amateur band holds " + *mhz + " MHz: no BAND");
                 }
             } else {
-                report("the frequency \"" + shown(e.frequency) + "\" does not read: no FREQ or BAND");
+                report("the frequency \"" + Printable(e.frequency) + "\" does not read: no FREQ or BAND");
             }
         }
         std::string mode, submode;
@@ -377,7 +364,7 @@ public:
             add("MODE", mode);
             add("SUBMODE", submode);
         } else {
-            report("the mode \"" + shown(e.mode) + "\" is none of the radio's: no MODE");
+            report("the mode \"" + Printable(e.mode) + "\" is none of the radio's: no MODE");
         }
         add("RST_SENT", checked(e.report, "report"));
         add("COMMENT", checked(e.notes, "notes"));
@@ -424,14 +411,10 @@ private:
         ++res_.leftOut;
     }
 
-    // A value for a report, with what ADIF and the terminal cannot show replaced.
-    static std::string shown(std::string s) {
-        asciiOnly(s);
-        return s;
-    }
-
+    // ADIF strings hold the printable ASCII characters: every other byte (a code page 437
+    // letter of a note, a control character) is written as "?", and said.
     std::string checked(std::string s, const char* what) {
-        if (size_t n = asciiOnly(s)) {
+        if (size_t n = MakePrintable(s)) {
             report(std::to_string(n) + (n == 1 ? " character" : " characters") + " of the " + what +
                    " outside printable ASCII written as \"?\"");
         }

@@ -12,6 +12,7 @@
 #include "core/tones.h"
 #include "platform/cp437.h"
 #include "platform/digits.h"
+#include "platform/printable.h"
 
 namespace rp::chirp {
 
@@ -39,6 +40,14 @@ std::string trim(const std::string& s) {
 bool holdsText(const std::string& s) { return s.find_first_not_of(" \t") != std::string::npos; }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Remarks quote the file and go to a terminal: never a control.
+void makePrintable(std::vector<Remark>& remarks) {
+    for (Remark& r : remarks) {
+        MakePrintable(r.location);
+        MakePrintable(r.text);
+    }
+}
 
 // Hertz as CHIRP writes a frequency: megahertz with six decimals.
 std::string megahertz(long long hz) {
@@ -302,6 +311,7 @@ Imported importCsv(const std::string& csvText) {
                                "read to the end of the file: a quoted field is never closed"});
     }
     for (size_t line : lineOf) out.channels += line != 0;
+    makePrintable(out.remarks);
     return out;
 }
 
@@ -379,6 +389,7 @@ Exported exportCsv(const std::vector<MemoryChannelRecord>& records, const Offset
         for (size_t c = 0; c < 18; ++c) out.csv += cells[c] + (c == 17 ? "\r\n" : ",");
         ++out.channels;
     }
+    makePrintable(out.remarks);
     return out;
 }
 

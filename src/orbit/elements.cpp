@@ -3,6 +3,7 @@
 #include "orbit/elements.h"
 
 #include "orbit/utc.h"
+#include "platform/printable.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -263,14 +264,8 @@ ElementFile readElements(const std::string& text) {
 
     ElementFile file;
     // A report quotes what the file holds (a file fetched from a server, too) and goes to a
-    // terminal: every byte outside printable ASCII is shown as "?", never sent as a control.
-    auto report = [&](size_t index, std::string why) {
-        for (char& ch : why) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c < 32 || c > 126) ch = '?';
-        }
-        file.reports.push_back({index + 1, std::move(why)});
-    };
+    // terminal: never a control.
+    auto report = [&](size_t index, const std::string& why) { file.reports.push_back({index + 1, Printable(why)}); };
     size_t i = 0;
     while (i < lines.size()) {
         if (blankOrComment(lines[i])) {

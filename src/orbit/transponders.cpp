@@ -1,5 +1,6 @@
 // The transponder table's lines.
 #include "orbit/transponders.h"
+#include "platform/printable.h"
 
 #include <cctype>
 #include <cmath>
@@ -109,7 +110,8 @@ TransponderTable readTransponders(const std::string& text) {
         start = end + 1;
         ++number;
         if (line.empty() || line[0] == '#') continue;
-        auto report = [&](const std::string& why) { table.reports.push_back({number, why}); };
+        // A report quotes what the file holds and goes to a terminal: never a control.
+        auto report = [&](const std::string& why) { table.reports.push_back({number, Printable(why)}); };
 
         const std::vector<std::string> f = split(line, '|');
         if (f.size() != 7) {

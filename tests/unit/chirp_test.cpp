@@ -113,6 +113,16 @@ TEST(ChirpImport, EachRowBecomesTheLineTheEditorWouldWriteOrIsReported) {
     }
 }
 
+// A remark quotes the file and goes to a terminal: controls, ESC and bytes above 0x7F are "?".
+TEST(ChirpImport, RemarksOfABinaryRowHoldNoControlByte) {
+    const chirp::Imported im = chirp::importCsv(
+        kHeader + "\x1b[31m5\x07,,145.600000,,0,,88.5,88.5,023,NN,\x1b]2;x\x9b\xff,5.00,,,,,,\r\n");
+    EXPECT_EQ(remarkTexts(im.remarks), (std::vector<std::string>{
+                                           "2 ?[31m5?: left out: location \"?[31m5?\" is not a channel number",
+                                           "2 ?[31m5?: left out: mode \"?]2;x??\" is not on the radio",
+                                       }));
+}
+
 TEST(ChirpImport, ColumnsByNameInAnyOrderWithOrWithoutQuotesBomAndCrLf) {
     const std::string expected = "0, ,05,00146940000,4,0,1,08,2,Club";
     const struct {

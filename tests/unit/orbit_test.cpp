@@ -2,6 +2,7 @@
 // look, the pass search, Doppler, the transponder table, finding satellites by name and UTC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -308,7 +309,14 @@ TEST(TransponderTable, EntriesAndTheirReports) {
         "1 | BAD | FM | 145.850 | 436.795 | ctcss 67.0; arm 74.4 2 10min | AMSAT\n"
         "1 | BAD | FM | 145.850 | 436.795 | ctcss 67.0; arm 7.4 2s 10min | AMSAT\n"
         "1 | BAD | FM | 145.850 | 436.795 | arm 74.4 2s 10min | AMSAT\n"
-        "1 | BAD | linear | 145.9-146.0 | 435.8-435.9 | inverting; arm 74.4 2s 10min | AMSAT\n");
+        "1 | BAD | linear | 145.9-146.0 | 435.8-435.9 | inverting; arm 74.4 2s 10min | AMSAT\n"
+        // Binary lines (controls, ESC, DEL, bytes above 0x7F): a report goes to a terminal, and
+        // quotes such bytes as "?", never as controls.
+        "\x1b]0;owned\x07 | SAT | FM | 145.850 | 436.795 | | AMSAT\n"
+        "1 | SAT | \x1b[2J\x9b\xc3\xa9 | 145.850 | 436.795 | | AMSAT\n"
+        "1 | SAT | FM | 14\x7f""5.850 | 436.795 | | AMSAT\n"
+        "1 | SAT | FM | 145.850 | 436.795 | ctcss \xff\x01\x08 | AMSAT\n"
+        "1 | SAT | linear | 145.9-146.0 | 435.8-435.9 | inverting; offset \x1b[0m | AMSAT\n");
     ASSERT_EQ(t.entries.size(), 3u);
     const Transponder& so50 = t.entries[0];
     EXPECT_EQ(so50.kind, Transponder::Kind::Fm);
@@ -342,11 +350,18 @@ TEST(TransponderTable, EntriesAndTheirReports) {
         {16, "\"arm 7.4 2s 10min\" is not an arming tone"},
         {17, "an arming tone wakes an FM repeater with a tone of its own"},
         {18, "an arming tone wakes an FM repeater with a tone of its own"},
+        {19, "\"?]0;owned?\" is not a catalog number"},
+        {20, "the kind \"?[2J???\" is none of FM, linear and beacon"},
+        {21, "uplink: \"14?5.850\" is not a frequency in MHz"},
+        {22, "\"ctcss ???\" is not a CTCSS tone in Hz"},
+        {23, "\"offset ?[0m\" is not a downlink offset in Hz"},
     };
     ASSERT_EQ(t.reports.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
+        const std::string& text = t.reports[i].text;
         EXPECT_EQ(t.reports[i].line, want[i].first);
-        EXPECT_NE(t.reports[i].text.find(want[i].second), std::string::npos) << t.reports[i].text;
+        EXPECT_NE(text.find(want[i].second), std::string::npos) << text;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; })) << text;
     }
 }
 
