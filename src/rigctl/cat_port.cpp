@@ -179,7 +179,7 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
     if (code == "IF" || code == "ID") {
         if (!p.empty()) return false;
         if (code == "IF" && ownVfo_ != '\0' && radio.vfoFrequency(band, ownVfo_).empty()) {
-            radio.askVfo(ownVfo_, now);
+            radio.askVfo(ownVfo_);
             waits = true;
             return true;
         }
@@ -209,7 +209,7 @@ bool CatPort::apply(const std::string& command, RadioState& radio, Outcome& out,
             const std::string digits = function == vfo ? field(info, 3, 13) : radio.vfoFrequency(band, vfo);
             if (digits.empty()) {
                 if (readOnly) return true;
-                radio.askVfo(vfo, now);
+                radio.askVfo(vfo);
                 waits = true;
                 return true;
             }

@@ -24,7 +24,7 @@ void unknownVfo(Request& r, const Target& t) {
         r.status = kTimeout;
     } else {
         r.out.wait = Reading::Vfo;
-        r.radio.askVfo(t.vfo, r.now);
+        r.radio.askVfo(t.vfo);
     }
 }
 

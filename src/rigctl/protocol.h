@@ -112,7 +112,7 @@ public:
     std::string takeQuestions(Clock::time_point now);
     bool questionsWaiting() const { return wantMeter_ || wantBusy_ || wantVfo_; }
     // A request needs VFO `vfo` ('0' or '1') of the band in control, and nothing is known of it.
-    void askVfo(char vfo, Clock::time_point now);
+    void askVfo(char vfo);
 
     // What a set accepted now will change, once the radio has taken it: a patch of the
     // information reply of a band, and what is known of its VFOs.

@@ -175,7 +175,7 @@ uint64_t RadioState::replies(Reading r) const {
     return r == Reading::Meter ? meterReplies_ : r == Reading::Busy ? busyReplies_ : r == Reading::Vfo ? vfoReplies_ : 0;
 }
 
-void RadioState::askVfo(char vfo, Clock::time_point now) {
+void RadioState::askVfo(char vfo) {
     if (!isVfo(vfo) || questionOpen_) return;
     wantVfo_ = true;
     askedVfo_ = vfo;
