@@ -191,7 +191,7 @@ TEST_F(DisplayTest, NoiseBeforeAReplyBeginsNoReplyAndTheReplyIsTaken) {
     feedInfo(Info{});
     Info moved;
     moved.frequency = "00432100000";
-    for (const std::string noise : {std::string(1, '\0'), std::string("\xff"), std::string("\r"), std::string("\n"),
+    for (const std::string& noise : {std::string(1, '\0'), std::string("\xff"), std::string("\r"), std::string("\n"),
                                     std::string("\r\n\0\xff")}) {
         for (const bool sameRead : {false, true}) {
             SCOPED_TRACE(testing::PrintToString(noise) + (sameRead ? " in the same read" : " alone"));
@@ -253,7 +253,7 @@ TEST_F(DisplayTest, AReplyCutOffGivesNothingAndTheNextStartsAtItsCode) {
     EXPECT_EQ(prog->st.tally.info, ended);
     EXPECT_EQ(prog->st.tally.lastInfo, now.text());
     // Too long, too short: ended, but no report.
-    for (const std::string broken : {now.text() + "0", now.text().substr(0, 36)}) {
+    for (const std::string& broken : {now.text() + "0", now.text().substr(0, 36)}) {
         feed(broken + ";");
         EXPECT_EQ(prog->st.tally.info, ended);
         EXPECT_EQ(prog->st.tally.lastInfo, now.text());

@@ -81,7 +81,7 @@ TEST(FlrigXmlRpc, HttpRequestsAreCutOutOfTheStream) {
     EXPECT_EQ(body, "x");
     EXPECT_FALSE(keep) << "HTTP/1.0 closes";
 
-    for (const std::string bad : {std::string("GET / HTTP/1.1\r\n\r\n"), std::string("POST / HTTP/1.1\r\n\r\n"),
+    for (const std::string& bad : {std::string("GET / HTTP/1.1\r\n\r\n"), std::string("POST / HTTP/1.1\r\n\r\n"),
                                   std::string("POST / HTTP/1.1\r\nContent-Length: 70000\r\n\r\n"),
                                   std::string("POST / HTTP/1.1\r\nContent-Length: 1x\r\n\r\n"),
                                   std::string("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"),

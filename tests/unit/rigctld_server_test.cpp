@@ -349,7 +349,7 @@ protected:
     }
 
     RigctldServer server{ListenAddress{"127.0.0.1", "0"}};
-    const test::Info a;  // VFO A on 144.390.0 MHz
+    const test::Info a{};  // VFO A on 144.390.0 MHz
     test::Info b = [] {
         test::Info i;
         i.frequency = "00432100000";

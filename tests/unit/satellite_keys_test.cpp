@@ -158,7 +158,7 @@ TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
     ASSERT_TRUE(service.tracker().tracking());
     service.keysWrote("dc1;");  // the controls to the sub band: the radio reports it
     const auto frequency = [](long long hz) {
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof text, "%011lld", hz);
         return std::string(text);
     };
