@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_radio.h"
 #include "fuzz_rig.h"
 #include "rigctl/cat_port.h"
 
@@ -16,18 +17,7 @@ namespace {
 
 using namespace rp;
 using rp::fuzz::check;
-
-const rigctl::Clock::time_point kNow{};
-
-rigctl::RadioState stateFor(uint8_t choice) {
-    rigctl::RadioState s;
-    const char function = static_cast<char>('0' + (choice >> 1) % 3);
-    const bool info = choice & 1;
-    const bool meter = choice & 8;
-    const std::string reply = std::string("IF00144390000") + "05000+0000000000" + "4" + function + "000" + "08" + "0";
-    s.update({true, info ? reply : "", meter ? "SM0007" : "", info ? 1u : 0u, meter ? 1u : 0u, 0, '\0', false}, kNow);
-    return s;
-}
+using rp::fuzz::kNow;
 
 struct Result {
     std::string replies;
@@ -35,7 +25,7 @@ struct Result {
 };
 
 Result runCuts(uint8_t choice, const std::vector<std::string>& reads) {
-    rigctl::RadioState radio = stateFor(choice);
+    rigctl::RadioState radio = fuzz::radioStateOf(choice);
     rigctl::CatPort port;
     port.readOnly = choice & 16;
     Result r;
@@ -54,14 +44,13 @@ Result runCuts(uint8_t choice, const std::vector<std::string>& reads) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const uint8_t choice = data[0];
+    fuzz::Input in(data, size);
+    const uint8_t choice = in.byte();
     std::vector<std::string> reads;
     std::string whole;
-    for (size_t at = 1; at < size;) {
-        const size_t n = std::min<size_t>(data[at], size - at - 1);
-        reads.emplace_back(reinterpret_cast<const char*>(data + at + 1), n);
+    while (!in.done()) {
+        reads.push_back(in.text(in.byte()));
         whole += reads.back();
-        at += 1 + n;
     }
     const Result cut = runCuts(choice, reads);
     const Result once = runCuts(choice, {whole});

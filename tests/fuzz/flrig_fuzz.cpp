@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_radio.h"
 #include "fuzz_rig.h"
 #include "rigctl/flrig.h"
 #include "rigctl/protocol.h"
@@ -17,16 +18,10 @@ namespace {
 
 using namespace rp;
 using rp::fuzz::check;
+using rp::fuzz::kNow;
 
-const rigctl::Clock::time_point kNow{};
-
-rigctl::RadioState stateFor(uint8_t choice) {
-    rigctl::RadioState s;
-    const bool info = choice & 1;
-    const std::string reply = std::string("IF00144390000") + "05000+0000000000" + "40000" + "08" + "0";
-    s.update({true, info ? reply : "", "SM0007", info ? 1u : 0u, 1u, 0, '\0', false}, kNow);
-    return s;
-}
+// The radio on VFO A with an S-meter reading; bit 0 of the first byte: reported at all.
+rigctl::RadioState stateFor(uint8_t choice) { return fuzz::radioState((choice & 1) != 0, '0', true); }
 
 struct Run {
     std::string out;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_radio.h"
 #include "fuzz_rig.h"
 #include "rigctl/protocol.h"
 
@@ -16,23 +17,7 @@ namespace {
 
 using namespace rp;
 using rp::fuzz::check;
-
-std::string infoFor(char function) {
-    return std::string("IF00144390000") + "05000+0000000000" + "4" + function + "000" + "08" + "0";
-}
-
-// One moment for the whole input, so that a reading is as fresh in every cut.
-const rigctl::Clock::time_point kNow{};
-
-rigctl::RadioState stateFor(uint8_t choice) {
-    rigctl::RadioState s;
-    const char function = static_cast<char>('0' + (choice >> 1) % 3);
-    const bool info = choice & 1;
-    const bool meter = choice & 8;
-    s.update({true, info ? infoFor(function) : "", meter ? "SM0007" : "", info ? 1u : 0u, meter ? 1u : 0u, 0, '\0', false},
-             kNow);
-    return s;
-}
+using rp::fuzz::kNow;
 
 bool digits(const std::string& s, size_t from, size_t n) {
     if (s.size() < from + n) return false;
@@ -86,8 +71,8 @@ std::string withoutClock(std::string reply) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const uint8_t choice = in.byte();
-    rigctl::RadioState chunked = stateFor(choice);
-    rigctl::RadioState whole = stateFor(choice);
+    rigctl::RadioState chunked = fuzz::radioStateOf(choice);
+    rigctl::RadioState whole = fuzz::radioStateOf(choice);
 
     const bool readOnly = (choice & 16) != 0;
     rigctl::Session reader;
@@ -135,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto later = kNow;
     for (int i = 0; i < 64 && reader.parked() && fits; ++i) {
         later += rigctl::kQuestionTimeout;
-        chunked.update({true, (choice & 1) ? infoFor(static_cast<char>('0' + (choice >> 1) % 3)) : "", "",
+        chunked.update({true, (choice & 1) ? fuzz::infoFor(fuzz::functionOf(choice)) : "", "",
                         (choice & 1) ? 1u : 0u, 0, 0, '\0', false},
                        later);
         rigctl::Outcome more;
