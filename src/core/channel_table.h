@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/textfile.h"
+
 namespace rp {
 
 struct MemoryChannelRecord {
@@ -24,18 +26,13 @@ struct MemoryChannelRecord {
 constexpr size_t kNotesLength = 70;
 
 // Notes made fit for the last field of a memory file's record: a comma would end the field, a
-// line end or Ctrl-Z the record or the file, so each becomes a blank; and since the reader
-// passes over the blanks at the start of a field and reads one that then begins with a double
-// quote up to the next, across the records after it, that opening quote becomes an
-// apostrophe. Gives whether it did.
+// line end or Ctrl-Z the record or the file, so each becomes a blank; an opening double quote
+// becomes an apostrophe (OpenQuoteToApostrophe). Gives whether the quote was changed.
 inline bool FitNotesForFile(std::string& notes) {
     for (char& c : notes) {
         if (c == ',' || c == '\r' || c == '\n' || c == '\x1a') c = ' ';
     }
-    const size_t first = notes.find_first_not_of(' ');
-    if (first == std::string::npos || notes[first] != '"') return false;
-    notes[first] = '\'';
-    return true;
+    return OpenQuoteToApostrophe(notes);
 }
 
 constexpr int kChannelSlots = 51;  // slots 00-50

@@ -10,14 +10,18 @@ namespace {
 constexpr size_t kReportLength = 10;
 constexpr size_t kNotesLength = 60;
 
-// One question on the prompt line; the answer is typed right after it.
+// One question on the prompt line; the answer is typed right after it. An answer that would
+// begin with a double quote in the file begins with an apostrophe instead: read back, the
+// quote would run on across the commas and lines after it and swallow the later contacts.
 std::string ask(Program& p, const std::string& prompt) {
     p.clearPromptLine();
     p.con.color(15, 3);
     p.con.locate(13, 1);
     p.con.beep();
     p.con.print(prompt);
-    return p.readLine();
+    std::string answer = p.readLine();
+    OpenQuoteToApostrophe(answer);
+    return answer;
 }
 
 std::string askCallsign(Program& p) {

@@ -102,6 +102,13 @@ std::string readFileBytes(const std::string& path) {
     return out;
 }
 
+bool OpenQuoteToApostrophe(std::string& field) {
+    const size_t first = field.find_first_not_of(' ');
+    if (first == std::string::npos || field[first] != '"') return false;
+    field[first] = '\'';
+    return true;
+}
+
 FieldReader::FieldReader(std::string data) : data_(std::move(data)) {
     end_ = data_.find('\x1a');
     if (end_ == std::string::npos) end_ = data_.size();

@@ -41,6 +41,12 @@ private:
     bool unclosedQuote_ = false;
 };
 
+// Makes a typed text safe to write as a field that FieldReader reads back as itself: since it
+// passes over the blanks at the start of a field and reads one that then begins with a double
+// quote up to the next, across the fields and lines after it, that opening quote becomes an
+// apostrophe. Quotes further in are kept. Gives whether it changed the text.
+bool OpenQuoteToApostrophe(std::string& field);
+
 // Replaces the file at `path` by `data` without ever destroying the old one: the data go to a
 // temporary file beside it, are flushed to the disk, then renamed over the old name (keeping
 // its permission bits). Through a symbolic link the file the link names is replaced. A file

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "logbook_fixture.h"
+#include "platform/textfile.h"
 
 namespace rp::test {
 namespace {
@@ -95,6 +96,27 @@ TEST_F(LogbookTest, AppendWritesEachEntryAsOneCrlfLineAndAgainWhenPressedAgain) 
     EXPECT_EQ(readFile("logbook.lgb"), line + line);
     EXPECT_EQ(EntryCount(*prog), 1u);
     EXPECT_EQ(prog->st.trap, Trap::Program);
+}
+
+// The file is read back with a field that begins with a double quote running to the next one,
+// across the commas and lines after it: an answer typed with an opening quote is stored with
+// an apostrophe there, and every later contact still reads as typed.
+TEST_F(LogbookTest, AnOpeningDoubleQuoteIsStoredAsAnApostropheAndSwallowsNoLaterContact) {
+    radioReports(Info{});
+    makeEntry("\"W1AW", " \"5 9\"", "\"club\" net, say \"hi\"");
+    makeEntry("K2XY", "57", "after it");
+    AppendLogbook(*prog);
+    const std::string file = readFile("logbook.lgb");
+    EXPECT_EQ(file, "'W1AW,144.390.0,FM," + kDate + "," + kTime + ", '5 9\",'club\" net  say \"hi\"\r\n" +
+                        "K2XY,144.390.0,FM," + kDate + "," + kTime + ",57,after it\r\n");
+    FieldReader reader(file);
+    std::vector<std::string> fields;
+    while (auto f = reader.next()) fields.push_back(*f);
+    ASSERT_EQ(fields.size(), 14u);
+    EXPECT_EQ(fields[5], "'5 9\"");
+    EXPECT_EQ(fields[6], "'club\" net  say \"hi\"");
+    EXPECT_EQ(fields[7], "K2XY");
+    EXPECT_EQ(fields[13], "after it");
 }
 
 // A satellite tracked as the entry is completed makes it a satellite contact: its line in the
