@@ -246,6 +246,7 @@ bool parseElementSet(const std::string& name, const std::string& l1, const std::
     s.name = trim(name);
     if (s.name.size() >= 2 && s.name[0] == '0' && s.name[1] == ' ') s.name = trim(s.name.substr(2));
     if (s.name.empty()) s.name = std::to_string(s.catalogNumber);
+    MakeControlFree(s.name);
     s.line1 = l1.substr(0, 69);
     s.line2 = l2.substr(0, 69);
     e = std::move(s);

@@ -128,6 +128,7 @@ TransponderTable readTransponders(const std::string& text) {
             continue;
         }
         t.name = f[1];
+        MakeControlFree(t.name);
         if (t.name.empty()) {
             report("the satellite has no name");
             continue;
@@ -231,6 +232,7 @@ TransponderTable readTransponders(const std::string& text) {
             continue;
         }
         t.source = f[6];
+        MakeControlFree(t.source);
         if (t.source.empty()) {
             report("the entry names no source");
             continue;

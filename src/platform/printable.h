@@ -27,4 +27,19 @@ inline std::string Printable(std::string s) {
     return s;
 }
 
+// The control characters of `s` (below 32, and DEL) become "?"; letters beyond ASCII stay.
+// For a name from outside (a satellite's, in a downloaded element file) that is shown and
+// typed as it is, and must never act on the terminal it is shown on. Gives the number replaced.
+inline size_t MakeControlFree(std::string& s) {
+    size_t replaced = 0;
+    for (char& ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            ch = '?';
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
 }  // namespace rp

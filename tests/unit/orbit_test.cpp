@@ -290,6 +290,19 @@ TEST(Doppler, DownlinkHeardAndUplinkToSend) {
     EXPECT_NEAR(downlinkHeardHz(uplinkToSendHz(145.9e6, 3.3), 3.3), 145.9e6, 1e-6);
 }
 
+// A satellite's name comes from a file, often a downloaded one, and is printed as it is on the
+// terminal: its control characters are shown as "?", never sent; letters beyond ASCII stay.
+TEST(TransponderTable, NamesOfTheElementFileAndTheTableCarryNoControlCharacter) {
+    const ElementFile f = readElements("\x1b]0;owned\x07 \xc3\x98Z-1\x7f\n" + kIss1 + "\n" + kIss2 + "\n");
+    ASSERT_EQ(f.sets.size(), 1u);
+    EXPECT_EQ(f.sets[0].name, "?]0;owned? \xc3\x98Z-1?");
+    const TransponderTable t =
+        readTransponders("25544 | ISS\x1b[2J | FM | 145.990 | 437.800 | | AMSAT\x1b[31m\n");
+    ASSERT_EQ(t.entries.size(), 1u);
+    EXPECT_EQ(t.entries[0].name, "ISS?[2J");
+    EXPECT_EQ(t.entries[0].source, "AMSAT?[31m");
+}
+
 TEST(TransponderTable, EntriesAndTheirReports) {
     const TransponderTable t = readTransponders(
         "# catalog | name | kind | up | down | details | source\n"
