@@ -37,17 +37,6 @@ struct Invocation {
     }
 };
 
-// One CSV field: quoted where it holds a comma, a quote or a line end.
-std::string csvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        q += c;
-        if (c == '"') q += '"';
-    }
-    return q + "\"";
-}
-
 std::string degrees(double value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", value);
@@ -190,7 +179,7 @@ int Passes(const Parsed& args, std::FILE* out, std::FILE* err) {
 
     std::string csv = "satellite,aos_utc,aos_azimuth,tca_utc,max_elevation,los_utc,los_azimuth\n";
     for (const Row& r : rows) {
-        csv += csvField(r.name) + "," + orbit::formatUtc(r.pass.aos) + "," + azimuth(r.pass.aosAzimuthDeg) + "," +
+        csv += CsvField(r.name) + "," + orbit::formatUtc(r.pass.aos) + "," + azimuth(r.pass.aosAzimuthDeg) + "," +
                orbit::formatUtc(r.pass.tca) + "," + degrees(r.pass.maxElevationDeg) + "," +
                orbit::formatUtc(r.pass.los) + "," + azimuth(r.pass.losAzimuthDeg) + "\n";
     }

@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/digits.h"
 #include "platform/printable.h"
+#include "platform/textfile.h"
 
 namespace rp::chirp {
 
@@ -95,17 +96,6 @@ std::string notesOf(const std::string& name, const std::string& comment, std::ve
         kept.push_back("kept with the notes cut to 70 characters");
     }
     return notes;
-}
-
-// A field as CHIRP's writer quotes it: only where it holds a comma, a quote or a line end.
-std::string csvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -374,7 +364,7 @@ Exported exportCsv(const std::vector<MemoryChannelRecord>& records, const Offset
             if (modeName.empty() && r.mode == m.digit) modeName = m.chirp;
         }
         const std::string cells[] = {std::to_string(channel),
-                                     csvField(cp437::toUtf8(r.notes)),
+                                     CsvField(cp437::toUtf8(r.notes)),
                                      megahertz(hz),
                                      r.offset == "1" ? "+" : r.offset == "2" ? "-" : "",
                                      megahertz(r.offset == "0" ? 0 : amount),

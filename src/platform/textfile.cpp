@@ -102,6 +102,16 @@ std::string readFileBytes(const std::string& path) {
     return out;
 }
 
+std::string CsvField(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 bool OpenQuoteToApostrophe(std::string& field) {
     const size_t first = field.find_first_not_of(' ');
     if (first == std::string::npos || field[first] != '"') return false;

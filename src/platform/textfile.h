@@ -41,6 +41,10 @@ private:
     bool unclosedQuote_ = false;
 };
 
+// A field of a CSV file (RFC 4180, as spreadsheets and CHIRP read them): as it is, or in double
+// quotes with each double quote doubled where it holds a comma, a double quote or a line end.
+std::string CsvField(const std::string& s);
+
 // Makes a typed text safe to write as a field that FieldReader reads back as itself: since it
 // passes over the blanks at the start of a field and reads one that then begins with a double
 // quote up to the next, across the fields and lines after it, that opening quote becomes an

@@ -1,5 +1,5 @@
-// The safe replacement's temporary files: those a save cut short left are removed, those a
-// running program holds and every other name stay.
+// The fields written and read back, and the safe replacement's temporary files: those a save
+// cut short left are removed, those a running program holds and every other name stay.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/textfile.h"
 
@@ -15,6 +17,44 @@ namespace rp::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(TextFields, CsvFieldsAreQuotedOnlyWhereTheyMustBe) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"SO-50", "SO-50"},           {"", ""},
+        {"a,b", "\"a,b\""},           {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+// A typed text that would open a quoted field is written so that the reader gives it back as
+// one field, and the fields after it as they were.
+TEST(TextFields, AnOpeningQuoteBecomesAnApostropheAndTheFieldsAfterItStay) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool changed;
+    } cases[] = {
+        {"\"club\" net", "'club\" net", true},
+        {"   \"x", "   'x", true},
+        {"net \"club\"", "net \"club\"", false},
+        {"", "", false},
+        {"   ", "   ", false},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.typed;
+        EXPECT_EQ(OpenQuoteToApostrophe(s), c.changed) << c.typed;
+        EXPECT_EQ(s, c.stored);
+        FieldReader reader(s + ",next\r\n");
+        std::vector<std::string> fields;
+        while (auto f = reader.next()) fields.push_back(*f);
+        ASSERT_EQ(fields.size(), 2u) << c.typed;
+        EXPECT_EQ(fields[1], "next");
+    }
+}
 
 class Temporaries : public ::testing::Test {
 protected:
