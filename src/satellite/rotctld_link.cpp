@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/deadline.h"
+
 namespace rp::satellite {
 
 namespace {
@@ -98,7 +100,7 @@ int RotctldLink::msUntilDue(double now) const {
             }
             break;
     }
-    return static_cast<int>(std::ceil(std::max(0.0, due - now) * 1000));
+    return msLeft(std::chrono::duration<double>(due - now));
 }
 
 void RotctldLink::report(const std::string& text) { reports_.push_back(text); }

@@ -380,11 +380,13 @@ TEST_F(Rotator, ServeTrackWorksTwoPassesOfTwoSatellitesInARow) {
         if (satNow() > start + 5) refused += client.ask("F 145000000\n") == "RPRT -9\n";
     };
     bool second = false;
+    double ao7SetUp = 0;  // when the log was seen to tell AO-7's set-up, by the satellite's clock
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(75);
     while (std::chrono::steady_clock::now() < end) {
         ask();
         if (!second && log().find("AO-7: RADIO SET UP FOR THE PASS") != std::string::npos) {
             second = true;
+            ao7SetUp = satNow();
             waitSat(satNow() + 12);  // some of AO-7's pass
             break;
         }
@@ -443,7 +445,9 @@ TEST_F(Rotator, ServeTrackWorksTwoPassesOfTwoSatellitesInARow) {
         issLargest = std::max({issLargest, std::fabs(value("sub", t) - figure(iss, t, true)),
                                std::fabs(value("main", t) - figure(iss, t, false))});
     }
-    for (double t = issLos + 5; t < readAt; t += 1) {
+    // From AO-7's set-up on: the commands of the set-up take their time on the line, longer on
+    // a loaded machine.
+    for (double t = std::max(issLos + 5, ao7SetUp + 2); t < readAt; t += 1) {
         ++ao7Samples;
         ao7Largest = std::max({ao7Largest, std::fabs(value("sub", t) - figure(ao7, t, true)),
                                std::fabs(value("main", t) - figure(ao7, t, false))});
