@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rp {
 
@@ -18,7 +19,7 @@ inline constexpr RadioBand kRadioBands[] = {
     {1240000000, 1300000000, 1000, 10000},
 };
 
-// The band `hz` lies in (144-148, 430-450 or 1240-1300 MHz), or nullptr.
+// The band `hz` lies in, or nullptr.
 inline const RadioBand* RadioBandOf(std::uint64_t hz) {
     for (const RadioBand& b : kRadioBands) {
         if (hz >= b.lowHz && hz <= b.highHz) return &b;
@@ -27,5 +28,15 @@ inline const RadioBand* RadioBandOf(std::uint64_t hz) {
 }
 
 inline bool InRadioBands(std::uint64_t hz) { return RadioBandOf(hz) != nullptr; }
+
+// The bands as a message names them: "144-148, 430-450, 1240-1300 MHz".
+inline std::string RadioBandsText() {
+    std::string text;
+    for (const RadioBand& b : kRadioBands) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(b.lowHz / 1000000) + "-" + std::to_string(b.highHz / 1000000);
+    }
+    return text + " MHz";
+}
 
 }  // namespace rp

@@ -216,7 +216,7 @@ Imported importCsv(const std::string& csvText) {
             refused.push_back("frequency " + quoted(frequencyText) + " is not a frequency in MHz");
         } else if (!InRadioBands(static_cast<uint64_t>(hz))) {
             refused.push_back("frequency " + megahertz(hz) +
-                              " MHz outside the radio's bands (144-148, 430-450, 1240-1300 MHz)");
+                              " MHz outside the radio's bands (" + RadioBandsText() + ")");
         }
         const std::string modeName = trim(cell("Mode").value_or("FM"));
         std::string mode;
