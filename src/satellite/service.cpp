@@ -349,12 +349,13 @@ void SatelliteService::serve(Program& p) {
     const bool linkUp = st.eventArmed && p.link.isOpen() && st.status.lastInfoReply.size() >= 37;
     linkUp_ = linkUp;
     const double now = satNow();
-    // The radio's word on the band the controls follow.
+    // The radio's word on the band the controls follow: only a whole information reply, never
+    // one that noise on the line lengthened (its digits shifted into the frequency).
     if (st.tally.info != infoSeen_) {
         infoSeen_ = st.tally.info;
-        const std::string& info = st.status.lastInfoReply;
+        const std::string& info = st.tally.lastInfo;
         const char band = controlBand();
-        if (info.size() >= 37 && info.compare(0, 2, "IF") == 0) {
+        if (ReplyTally::wholeInfo(info)) {
             const char function = info[30];
             function_[band == '1'] = function;
             const std::string digits = info.substr(2, 11);

@@ -185,6 +185,42 @@ TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
     service.stop();
 }
 
+// A report that noise on the line lengthened by a digit reads, past its code, as another
+// frequency on VFO B (the mode digit of LSB shifted into the VFO's place). Read together with a
+// whole report of the tracker's value, it is no report of the radio's, so it is no dial turn
+// either, and the step waiting goes when the line is free.
+TEST_F(SatelliteKeys, AReportLengthenedByNoiseIsNoDialTurn) {
+    startOnCom1();
+    feedInfo(Info{});
+    service.track(0, 0);
+    prog->serve();  // the set-up
+    ASSERT_TRUE(service.tracker().tracking());
+    service.keysWrote("dc1;");
+    char text[24];
+    std::snprintf(text, sizeof text, "%011lld", *service.tracker().view(Now()).held[kDownlinkBand]);
+    Info sub;
+    sub.frequency = text;
+    sub.mode = "1";
+    sub.function = "1";
+    feedInfo(sub);
+    const size_t before = link.writes.size();
+    ASSERT_TRUE(service.tracker().tune(100));
+    prog->serve();  // the step waits for the line
+    ASSERT_EQ(link.writes.size(), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string noisy = sub.text();
+    noisy.insert(4, "7");  // 38 characters: "IF00" "7" ...
+    link.arrive(sub.text() + ";" + noisy + ";");
+    for (int i = 0; i < 3; ++i) {
+        prog->serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string after;
+    for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+    EXPECT_NE(after.find("FB00435"), std::string::npos) << after;
+    service.stop();
+}
+
 TEST_F(SatelliteKeys, WithoutSatelliteWorkAltPSendsOnlyTheInformationRequest) {
     platform.clients = nullptr;
     startOnCom1();
