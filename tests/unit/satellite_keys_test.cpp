@@ -43,6 +43,16 @@ protected:
     SatelliteKeys() : service(nullptr, SatelliteClock(), Sky(Now() + 100)) { platform.clients = &service; }
     SatelliteService service;
     bool tracking = false;
+    // What went to the radio after the first `before` writes, the program served for 300 ms.
+    std::string servedAWhile(size_t before) {
+        for (int i = 0; i < 3; ++i) {
+            prog->serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string after;
+        for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+        return after;
+    }
 };
 
 TEST_F(SatelliteKeys, AltPChoosesEnterTracksEscLeavesAndTheKeysWorkAsBefore) {
@@ -174,12 +184,7 @@ TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
     Info dialed = sub;
     dialed.frequency = frequency(std::stoll(sub.frequency) + 1000);
     link.arrive(dialed.text() + ";");
-    for (int i = 0; i < 3; ++i) {
-        prog->serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::string after;
-    for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+    const std::string after = servedAWhile(before);
     EXPECT_EQ(after.find("FA00435"), std::string::npos) << after;
     EXPECT_NE(after.find("dc0;FA00145"), std::string::npos) << after;
     service.stop();
@@ -211,12 +216,7 @@ TEST_F(SatelliteKeys, AReportLengthenedByNoiseIsNoDialTurn) {
     std::string noisy = sub.text();
     noisy.insert(4, "7");  // 38 characters: "IF00" "7" ...
     link.arrive(sub.text() + ";" + noisy + ";");
-    for (int i = 0; i < 3; ++i) {
-        prog->serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::string after;
-    for (size_t i = before; i < link.writes.size(); ++i) after += link.writes[i];
+    const std::string after = servedAWhile(before);
     EXPECT_NE(after.find("FB00435"), std::string::npos) << after;
     service.stop();
 }
