@@ -30,6 +30,13 @@ std::vector<SatelliteEntry> Sky(double tca) {
     return PassOver(tca, "TESTSAT", t);
 }
 
+// A frequency as the information reply holds it: eleven digits.
+std::string Digits(long long hz) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%011lld", hz);
+    return text;
+}
+
 // Cells as the eye sees them: a blank shows no foreground colour.
 std::vector<Cell> Seen(std::vector<Cell> cells) {
     for (Cell& c : cells) {
@@ -43,6 +50,24 @@ protected:
     SatelliteKeys() : service(nullptr, SatelliteClock(), Sky(Now() + 100)) { platform.clients = &service; }
     SatelliteService service;
     bool tracking = false;
+    // Tracking with the controls on the sub band, which the radio reports as `sub` holding the
+    // tracker's downlink; then a step of it waits for the line, still busy with the set-up,
+    // until the line comes free. `before`: the writes until then.
+    void stepWaitingOnTheSubBand(Info& sub, size_t& before) {
+        startOnCom1();
+        feedInfo(Info{});
+        service.track(0, 0);
+        prog->serve();  // the set-up
+        ASSERT_TRUE(service.tracker().tracking());
+        service.keysWrote("dc1;");  // the controls to the sub band: the radio reports it
+        sub.frequency = Digits(*service.tracker().view(Now()).held[kDownlinkBand]);
+        feedInfo(sub);  // the radio shows the tracker's value
+        before = link.writes.size();
+        ASSERT_TRUE(service.tracker().tune(100));
+        prog->serve();  // the line is still busy with the set-up: the step waits
+        ASSERT_EQ(link.writes.size(), before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line comes free
+    }
     // What went to the radio after the first `before` writes, the program served for 300 ms.
     std::string servedAWhile(size_t before) {
         for (int i = 0; i < 3; ++i) {
@@ -161,28 +186,12 @@ TEST_F(SatelliteKeys, TrackingWaitsForTheRadioWithoutWakingTheProgram) {
 // report, waiting to be read when the line comes free, is heard out first, and the step is not
 // sent after it. The uplink's step goes.
 TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
-    startOnCom1();
-    feedInfo(Info{});
-    service.track(0, 0);
-    prog->serve();  // the set-up
-    ASSERT_TRUE(service.tracker().tracking());
-    service.keysWrote("dc1;");  // the controls to the sub band: the radio reports it
-    const auto frequency = [](long long hz) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%011lld", hz);
-        return std::string(text);
-    };
     Info sub;
-    sub.frequency = frequency(*service.tracker().view(Now()).held[kDownlinkBand]);
     sub.mode = "2";
-    feedInfo(sub);  // the radio shows the tracker's value
-    const size_t before = link.writes.size();
-    ASSERT_TRUE(service.tracker().tune(100));
-    prog->serve();  // the line is still busy with the set-up: the step waits
-    ASSERT_EQ(link.writes.size(), before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line comes free
+    size_t before = 0;
+    ASSERT_NO_FATAL_FAILURE(stepWaitingOnTheSubBand(sub, before));
     Info dialed = sub;
-    dialed.frequency = frequency(std::stoll(sub.frequency) + 1000);
+    dialed.frequency = Digits(std::stoll(sub.frequency) + 1000);
     link.arrive(dialed.text() + ";");
     const std::string after = servedAWhile(before);
     EXPECT_EQ(after.find("FA00435"), std::string::npos) << after;
@@ -195,24 +204,11 @@ TEST_F(SatelliteKeys, ADialTurnWinsOverAStepWaitingForTheLine) {
 // whole report of the tracker's value, it is no report of the radio's, so it is no dial turn
 // either, and the step waiting goes when the line is free.
 TEST_F(SatelliteKeys, AReportLengthenedByNoiseIsNoDialTurn) {
-    startOnCom1();
-    feedInfo(Info{});
-    service.track(0, 0);
-    prog->serve();  // the set-up
-    ASSERT_TRUE(service.tracker().tracking());
-    service.keysWrote("dc1;");
-    char text[24];
-    std::snprintf(text, sizeof text, "%011lld", *service.tracker().view(Now()).held[kDownlinkBand]);
     Info sub;
-    sub.frequency = text;
     sub.mode = "1";
     sub.function = "1";
-    feedInfo(sub);
-    const size_t before = link.writes.size();
-    ASSERT_TRUE(service.tracker().tune(100));
-    prog->serve();  // the step waits for the line
-    ASSERT_EQ(link.writes.size(), before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    size_t before = 0;
+    ASSERT_NO_FATAL_FAILURE(stepWaitingOnTheSubBand(sub, before));
     std::string noisy = sub.text();
     noisy.insert(4, "7");  // 38 characters: "IF00" "7" ...
     link.arrive(sub.text() + ";" + noisy + ";");
