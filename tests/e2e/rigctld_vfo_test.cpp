@@ -225,26 +225,30 @@ TEST_P(HamlibClients, AssistedSplitSetsVfoBBeforeKeyingAndNeverMovesThePanel) {
 }
 
 // Two clients at once: one does the assisted split again and again, the other polls the
-// frequency and the VFO as a logger does; the reader never sees VFO B.
+// frequency and the VFO as a logger does; the reader never sees VFO B. The dance is done again
+// until the reader has polled often enough while it went on (each poll also reads the panel,
+// which takes its time on a loaded machine).
 TEST_P(HamlibClients, AReaderNeverSeesTheOtherClientsVfo) {
     startShared();
-    std::atomic<bool> done{false};
-    Ran r;
-    std::thread dancer([&] {
-        r = split("145100000", 20);
-        done = true;
-    });
     Client reader(port);
     int polls = 0;
     std::vector<std::string> wrong;
-    while (!done) {
-        const std::string got = reader.ask("f\nv\n", 2);
-        ++polls;
-        if (got != "144390000\nVFOA\n") wrong.push_back(got);
-        if (row(4).find("VFO A  - 144.390.0") == std::string::npos) wrong.push_back("panel: " + row(4));
+    for (int dance = 0; dance < 5 && polls <= 5; ++dance) {
+        std::atomic<bool> done{false};
+        Ran r;
+        std::thread dancer([&] {
+            r = split("145100000", 20);
+            done = true;
+        });
+        while (!done) {
+            const std::string got = reader.ask("f\nv\n", 2);
+            ++polls;
+            if (got != "144390000\nVFOA\n") wrong.push_back(got);
+            if (row(4).find("VFO A  - 144.390.0") == std::string::npos) wrong.push_back("panel: " + row(4));
+        }
+        dancer.join();
+        ASSERT_EQ(r.status, 0) << r.err;
     }
-    dancer.join();
-    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(polls, 5);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << polls << " polls, the first: " << wrong.front();
     ASSERT_TRUE(waitLog("FB00145100000;"));
